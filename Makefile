@@ -1,0 +1,42 @@
+# make run   - install what is missing, build, start the program
+# make test  - the same set-up plus the test tools, then every test
+# make build - build only
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps test-deps configure asan bench screenshots clean
+
+run: deps build
+	./$(BUILD_DIR)/tessora
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+configure:
+	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+deps:
+	./scripts/install-deps
+
+test-deps:
+	./scripts/install-deps --test
+
+# Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan:
+	@test -f $(ASAN_DIR)/CMakeCache.txt || cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTESSORA_SANITIZE=ON -DTESSORA_UNIT_TESTS_ONLY=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+test: test-deps build asan
+	./scripts/check-win32-dialogs
+	cd $(ASAN_DIR) && ctest --output-on-failure
+	cd $(BUILD_DIR) && ctest --output-on-failure
+
+bench: deps build
+	./$(BUILD_DIR)/tessora_bench
+
+screenshots: test-deps build
+	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/image_document.h"
+#include "gfx/canvas.h"
+#include "gfx/font.h"
+#include "gfx/image.h"
+
+class InputState;
+
+// The program-wide fonts: Verdana 10, 12, 14 and 30 pixels high.
+extern std::array<gfx::Font, 4> ui_fonts;
+void create_fonts(gfx::Canvas canvas);
+
+// Folder of the running executable with a trailing separator, or "".
+std::string executable_folder();
+
+// The program: the loaded document (or none), the window's graphic context,
+// the quit flag and the logo.
+class Application {
+public:
+    Application() = default;
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Opens the window and runs the frame loop; returns the exit code.
+    int main();
+    // The frame's commands (app/application_commands.cpp).
+    void update(InputState& input);
+    // view/start_screen.cpp
+    void draw_start_screen();
+    void draw_help_text();
+
+    std::unique_ptr<ImageDocument> document;
+    gfx::Canvas gc;
+    bool quit = false;
+    gfx::Image logo;
+};
+
+int application_entry(const std::vector<std::string>& args);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "gfx/geometry.h"
+#include "gfx/input.h"
+
+// The frame's keyboard and mouse input as flags and positions.
+class InputState {
+public:
+    static constexpr int key_count = 256;
+
+    std::array<std::uint8_t, key_count> key_down{};
+    std::array<std::uint8_t, key_count> key_hit{};
+    bool shift = false;
+    bool ctrl = false;
+    gfx::Point press_pos{-1, -1};
+    gfx::Point release_pos{-1, -1};
+    bool drag_done = false;
+
+    void on_key_down(const gfx::InputEvent& event);
+    void on_key_up(const gfx::InputEvent& event);
+    void on_mouse_down(const gfx::InputEvent& event);
+    void on_mouse_up(const gfx::InputEvent& event);
+    // Clears the per-frame flags: key_hit and drag_done.
+    void begin_frame();
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gfx/canvas.h"
+#include "gfx/input.h"
+
+struct SDL_Window;
+
+namespace gfx {
+
+// A top-level window with an OpenGL 2.0 context: not resizable, not full
+// screen, double-buffered, at the system's default position. The given size
+// is the outer size; the drawing area is smaller by the frame the window
+// system reports. Closing it through the window manager does nothing.
+class Window {
+public:
+    Window(const std::string& title, int outer_width, int outer_height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Canvas canvas() const;
+    InputDevice& keyboard();
+    InputDevice& mouse();
+    // Shows the frame drawn since the last call, keeping the swap interval.
+    void present();
+
+    SDL_Window* sdl_window() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Delivers every pending window-system event to the open windows' input
+// signals without waiting.
+void process_events();
+
+// Puts the calling thread to sleep.
+void sleep_ms(int milliseconds);
+
+// Library set-up, created in this order and destroyed in reverse; each must
+// outlive every other use of the layer.
+class CoreLibrary {  // SDL itself, timers and events
+public:
+    CoreLibrary();
+    ~CoreLibrary();
+    CoreLibrary(const CoreLibrary&) = delete;
+    CoreLibrary& operator=(const CoreLibrary&) = delete;
+};
+
+class DisplayLibrary {  // video, picture decoders, fonts
+public:
+    DisplayLibrary();
+    ~DisplayLibrary();
+    DisplayLibrary(const DisplayLibrary&) = delete;
+    DisplayLibrary& operator=(const DisplayLibrary&) = delete;
+};
+
+class OpenGLLibrary {  // OpenGL 2.0, double-buffered
+public:
+    OpenGLLibrary();
+    ~OpenGLLibrary();
+    OpenGLLibrary(const OpenGLLibrary&) = delete;
+    OpenGLLibrary& operator=(const OpenGLLibrary&) = delete;
+};
+
+}  // namespace gfx
