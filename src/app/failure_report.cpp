@@ -1,0 +1,76 @@
+#include "app/failure_report.h"
+
+#include <SDL.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* report_prefix = "Exception caught: ";
+constexpr const char* close_message = "(press any key to close this console window)";
+constexpr const char* console_title = "Console";
+constexpr int stdin_fd = 0;
+
+// Puts the terminal into raw mode (one key at a time, no echo) and restores
+// its previous mode however the wait ends.
+class RawTerminal {
+public:
+    RawTerminal() {
+        if (tcgetattr(stdin_fd, &saved_) != 0) {
+            return;
+        }
+        termios raw = saved_;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        // TCSAFLUSH drops keys typed before the report, so only a new key closes it.
+        active_ = tcsetattr(stdin_fd, TCSAFLUSH, &raw) == 0;
+    }
+    ~RawTerminal() {
+        if (active_) {
+            tcsetattr(stdin_fd, TCSANOW, &saved_);
+        }
+    }
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
+
+void wait_for_key() {
+    RawTerminal terminal;
+    if (!terminal.active()) {
+        return;
+    }
+    char key = 0;
+    ssize_t got = 0;
+    do {
+        got = read(stdin_fd, &key, 1);
+    } while (got < 0 && errno == EINTR);
+}
+
+}  // namespace
+
+void report_failure(const std::string& message) {
+    const std::string report = report_prefix + message + "\n";
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+
+    if (isatty(stdin_fd)) {
+        std::fputs(close_message, stderr);
+        std::fputs("\n", stderr);
+        std::fflush(stderr);
+        wait_for_key();
+    } else {
+        // Without a terminal nobody would see the line above; a message box
+        // waits for the user instead. If it cannot be shown, the line stands alone.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, console_title, report.c_str(), nullptr);
+    }
+}

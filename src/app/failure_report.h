@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Tells the user about a graphics failure that ends the program, and waits
+// until they have seen it: on the terminal when there is one (any key closes
+// it), otherwise in a message box titled "Console".
+void report_failure(const std::string& message);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <FreeImage.h>
+
+#include "gfx/canvas.h"
+#include "gfx/image.h"
+#include "gfx/pixel_buffer.h"
+
+namespace document {
+
+// The screen format of a bitmap's display image: bgr24 for 24 bits, bgra32
+// for everything else.
+gfx::PixelFormat display_format(FIBITMAP* bitmap);
+
+// Makes `image` the display image of `bitmap` (see display_image_from_bitmap),
+// rewriting the pixels of the image it already holds when its size and
+// format fit, so that the storage and the texture are reused.
+void update_display_image(gfx::Image& image, FIBITMAP* bitmap, const gfx::Canvas& canvas);
+
+}  // namespace document

@@ -1,0 +1,54 @@
+// Selection and target size changes, and the output bitmaps built from them.
+
+#include <cmath>
+
+#include "document/display_image.h"
+#include "document/image_document.h"
+#include "document/output_rescale.h"
+
+namespace {
+
+constexpr int min_target_size = 1;
+constexpr int max_target_size = 64;
+
+bool is_valid_target_size(int size) { return size >= min_target_size && size <= max_target_size; }
+
+// floor(v + 0.5) with the sum rounded to single precision.
+int rounded(float v) {
+    const volatile float shifted = v + 0.5f;
+    return static_cast<int>(std::floor(shifted));
+}
+
+}  // namespace
+
+void ImageDocument::set_selection_and_size(gfx::RectF rect, int width, int height) {
+    // The picture's bounds belong to it: a selection may touch its edges.
+    const float picture_width = static_cast<float>(FreeImage_GetWidth(source_bitmap.get()));
+    const float picture_height = static_cast<float>(FreeImage_GetHeight(source_bitmap.get()));
+    const bool rect_passes = rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0.0f &&
+                             rect.top >= 0.0f && rect.right <= picture_width &&
+                             rect.bottom <= picture_height;
+    if (rect_passes) {
+        selection = gfx::Rect{rounded(rect.left), rounded(rect.top), rounded(rect.right),
+                              rounded(rect.bottom)};
+    }
+    if (is_valid_target_size(width)) target_width = width;
+    if (is_valid_target_size(height)) target_height = height;
+    rebuild_outputs();
+}
+
+void ImageDocument::rebuild_outputs() {
+    // All five bitmaps are made before any is replaced, so that a failure
+    // (FreeImage runs out of memory) leaves the previous outputs whole.
+    std::array<document::FreeImageBitmap, output_count> rebuilt;
+    rebuilt[0] = document::scale_selection(source_bitmap.get(), selection, target_width, target_height);
+    if (!rebuilt[0]) return;
+    for (int i = 1; i < output_count; ++i) {
+        rebuilt[i] = document::enlarge(rebuilt[0].get(), 1 << i);
+        if (!rebuilt[i]) return;
+    }
+    outputs.swap(rebuilt);
+
+    document::update_display_image(output_image, outputs[0].get(), gc);
+    document::update_display_image(zoomed_image, outputs[zoom].get(), gc);
+}

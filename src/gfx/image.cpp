@@ -1,0 +1,83 @@
+#include "gfx/image.h"
+
+#include <algorithm>
+
+#include "gfx/canvas_state.h"
+#include "gfx/gl_texture.h"
+#include "gfx/graphics_error.h"
+
+namespace gfx {
+
+struct Image::Data {
+    PixelBuffer pixels;
+    Sampling sampling = Sampling::nearest;
+    bool changed = true;  // the texture does not show the pixels yet
+    GlTexture texture;
+};
+
+namespace {
+
+PixelBuffer copy_part(const PixelBuffer& pixels, Rect part) {
+    PixelBuffer copy(part.width(), part.height(), pixels.format());
+    const int bpp = bytes_per_pixel(pixels.format());
+    const std::size_t row_bytes = static_cast<std::size_t>(part.width()) * bpp;
+    for (int y = 0; y < part.height(); ++y) {
+        const std::uint8_t* source = pixels.row(part.top + y) + static_cast<std::ptrdiff_t>(part.left) * bpp;
+        std::copy_n(source, row_bytes, copy.row(y));
+    }
+    return copy;
+}
+
+}  // namespace
+
+Image::Image(const Canvas& /*canvas*/, const PixelBuffer& pixels, Rect part, Sampling sampling) {
+    // The canvas is not needed yet: the texture is made at the first draw, in
+    // the context drawn into.
+    if (pixels.is_empty()) {
+        throw GraphicsError("cannot make an image of an empty pixel buffer");
+    }
+    if (part.left < 0 || part.top < 0 || part.right > pixels.width() ||
+        part.bottom > pixels.height() || part.width() <= 0 || part.height() <= 0) {
+        throw GraphicsError("image part lies outside its pixel buffer");
+    }
+    auto data = std::make_shared<Data>();
+    const bool whole = part.left == 0 && part.top == 0 && part.right == pixels.width() &&
+                       part.bottom == pixels.height();
+    data->pixels = whole ? pixels : copy_part(pixels, part);
+    data->sampling = sampling;
+    data_ = std::move(data);
+}
+
+int Image::width() const { return data_ ? data_->pixels.width() : 0; }
+
+int Image::height() const { return data_ ? data_->pixels.height() : 0; }
+
+Sampling Image::sampling() const { return data_ ? data_->sampling : Sampling::nearest; }
+
+const PixelBuffer& Image::pixels() const {
+    static const PixelBuffer no_pixels;
+    return data_ ? data_->pixels : no_pixels;
+}
+
+PixelBuffer& Image::pixels_for_update() {
+    if (!data_) {
+        throw GraphicsError("updating the pixels of an empty image");
+    }
+    data_->changed = true;
+    return data_->pixels;
+}
+
+void Image::draw(Canvas& canvas, RectF dest) const {
+    Canvas::State& state = drawable_state(canvas);
+    if (!data_) {
+        throw GraphicsError("drawing an empty image");
+    }
+    Data& data = *data_;
+    if (data.changed || !data.texture.usable_in(state.life)) {
+        data.texture.upload(state.life, state.max_texture_size, data.pixels, data.sampling);
+        data.changed = false;
+    }
+    data.texture.draw(dest);
+}
+
+}  // namespace gfx

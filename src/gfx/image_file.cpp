@@ -1,0 +1,122 @@
+#include "gfx/image_file.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace gfx {
+namespace {
+
+enum class Decoder { none, png, jpeg, targa, pcx };
+
+std::string lower_extension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) {
+        return {};
+    }
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+Decoder decoder_for(const std::string& path) {
+    const std::string extension = lower_extension(path);
+    if (extension == "png") return Decoder::png;
+    if (extension == "jpg" || extension == "jpeg") return Decoder::jpeg;
+    if (extension == "tga" || extension == "targa") return Decoder::targa;
+    if (extension == "pcx") return Decoder::pcx;
+    return Decoder::none;
+}
+
+struct RWopsCloser {
+    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
+};
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+// The typed decoders only: the generic loaders would sniff the content and
+// accept a PNG named .jpg.
+SurfacePtr decode_surface(const std::string& path, Decoder decoder) {
+    std::unique_ptr<SDL_RWops, RWopsCloser> file(SDL_RWFromFile(path.c_str(), "rb"));
+    if (!file) {
+        return nullptr;
+    }
+    switch (decoder) {
+        case Decoder::png: return SurfacePtr(IMG_LoadPNG_RW(file.get()));
+        case Decoder::jpeg: return SurfacePtr(IMG_LoadJPG_RW(file.get()));
+        case Decoder::targa: return SurfacePtr(IMG_LoadTGA_RW(file.get()));
+        case Decoder::pcx: return SurfacePtr(IMG_LoadPCX_RW(file.get()));
+        case Decoder::none: break;
+    }
+    return nullptr;
+}
+
+// The byte orders a surface can be used in as it is. A colour key needs
+// turning into alpha, so keyed surfaces are converted.
+bool wrappable_format(const SDL_Surface& surface, PixelFormat& format) {
+    if (SDL_HasColorKey(const_cast<SDL_Surface*>(&surface))) {
+        return false;
+    }
+    switch (surface.format->format) {
+        case SDL_PIXELFORMAT_RGB24: format = PixelFormat::rgb24; return true;
+        case SDL_PIXELFORMAT_BGR24: format = PixelFormat::bgr24; return true;
+        case SDL_PIXELFORMAT_RGBA32: format = PixelFormat::rgba32; return true;
+        case SDL_PIXELFORMAT_BGRA32: format = PixelFormat::bgra32; return true;
+        default: return false;
+    }
+}
+
+PixelBuffer decode(const std::string& path) {
+    const Decoder decoder = decoder_for(path);
+    if (decoder == Decoder::none) {
+        return {};
+    }
+    SurfacePtr surface = decode_surface(path, decoder);
+    if (!surface) {
+        return {};
+    }
+    PixelFormat format = PixelFormat::rgba32;
+    if (!wrappable_format(*surface, format)) {
+        // Palette, grey, 16-bit and keyed pictures: one conversion, which also
+        // turns a colour key or palette alpha into real alpha.
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!surface) {
+            return {};
+        }
+        format = PixelFormat::rgba32;
+    }
+    if (SDL_MUSTLOCK(surface.get())) {
+        return {};  // decoders never hand out RLE surfaces; refuse rather than guess
+    }
+    SDL_Surface* raw = surface.get();
+    std::shared_ptr<void> owner(surface.release(), [](void* p) {
+        SDL_FreeSurface(static_cast<SDL_Surface*>(p));
+    });
+    return PixelBuffer::wrap(raw->w, raw->h, format, raw->pitch,
+                             static_cast<std::uint8_t*>(raw->pixels), std::move(owner));
+}
+
+}  // namespace
+
+bool has_screen_decoder_extension(const std::string& path) {
+    return decoder_for(path) != Decoder::none;
+}
+
+PixelBuffer decode_image_file(const std::string& path) {
+    try {
+        return decode(path);
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace gfx

@@ -1,0 +1,92 @@
+#pragma once
+
+// The GoogleTest fixture of the end-to-end tests: a temporary folder, a
+// private X server and the program installed into the folder, plus the steps
+// and screen checks the tests share. On a failure the last screenshot and the
+// program's log are kept in e2e-output/<suite>.<test>/ below the working
+// folder (or below TESSORA_E2E_OUTPUT_DIR).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "harness.h"
+#include "pictures.h"
+
+namespace e2e {
+
+// Colours the program draws, 0 to 255.
+inline constexpr Rgb dark_grey{169, 169, 169};
+inline constexpr Rgb light_blue{173, 216, 230};
+inline constexpr Rgb dark_blue{0, 0, 139};
+inline constexpr Rgb black{0, 0, 0};
+inline constexpr Rgb outline_grey{204, 204, 204};
+
+inline constexpr const char* open_dialog_title = "^Choose a source image$";
+inline constexpr const char* save_dialog_title = "^Save as an image$";
+inline constexpr const char* replace_question_title = "^Source file already loaded$";
+
+// A pixel mostly covered by a glyph of the given colour (anti-aliased edges
+// blend with the dark grey background; this asks for well over half cover).
+bool is_glyph_pixel(Rgb pixel, Rgb text_colour);
+// Number of glyph pixels of `colour` in the rectangle (right/bottom exclusive).
+int count_glyph_pixels(const RgbImage& shot, int left, int top, int right, int bottom, Rgb colour);
+// The lowest row in the rectangle holding a glyph pixel of `colour`, or -1.
+int lowest_glyph_row(const RgbImage& shot, int left, int top, int right, int bottom, Rgb colour);
+// Whether the editor view is shown: the help text's first line.
+bool shows_help_text(const RgbImage& shot);
+// The region (left, top) of `shot`, `expected`'s size, equals `expected`
+// within `tolerance` per channel (no report: for waiting on a change).
+bool region_equals(const RgbImage& shot, int left, int top, const RgbImage& expected, int tolerance);
+
+class TessoraTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program installed in program_dir() and waits for its window.
+    // The fixture owns it (it is stopped after the test). Adds a failure and
+    // returns null when no window appears.
+    TessoraApp* start_program();
+    // Starts the program without waiting for a window.
+    TessoraApp& launch_program();
+
+    // L, the open dialog, the path, Return; waits until the editor view shows.
+    testing::AssertionResult load_picture(TessoraApp& app, const std::string& path);
+    // Types a path into the open dialog that is already shown and confirms it.
+    testing::AssertionResult choose_in_open_dialog(const std::string& path);
+    // S, the save dialog, ctrl+a, the path, Return; waits until the dialog closes.
+    testing::AssertionResult save_outputs_as(TessoraApp& app, const std::string& path);
+    // Escape, then the exit code 0 within a few seconds.
+    testing::AssertionResult quit_with_escape(TessoraApp& app);
+
+    // The folder that holds the copy of the program and its logo.
+    const std::string& program_dir() const { return program_dir_; }
+    const TempDir& temp() const { return temp_; }
+    const Desktop& desktop() const { return *desktop_; }
+    // Replaces logo.png beside the program (an empty source removes it).
+    void install_logo(const std::string& source_path);
+    // Where a failing test keeps its pictures; created on first use.
+    std::string output_dir() const;
+    // Saves a picture into output_dir() and returns its path.
+    std::string keep_picture(const RgbImage& image, const std::string& name) const;
+
+    // The region (left, top) of `shot`, `expected`'s size, equals `expected`
+    // within `tolerance` per channel. On failure both pictures are kept.
+    testing::AssertionResult region_matches(const RgbImage& shot, int left, int top, const RgbImage& expected,
+                                            int tolerance, const std::string& what) const;
+    // The pixel has the colour within `tolerance` per channel.
+    testing::AssertionResult pixel_is(const RgbImage& shot, int x, int y, Rgb expected, int tolerance) const;
+
+private:
+    TempDir temp_;
+    std::string program_dir_;
+    std::string xdg_dir_;
+    std::unique_ptr<XServer> x_server_;
+    std::unique_ptr<Desktop> desktop_;
+    std::vector<std::string> app_logs_;
+    std::vector<std::unique_ptr<TessoraApp>> apps_;  // destroyed first: the programs end before their X server
+};
+
+}  // namespace e2e

@@ -1,0 +1,134 @@
+#pragma once
+
+// Helpers for the command, editing and saving tests: a scratch folder, test
+// pictures written with FreeImage, loaded documents and scripted dialogs.
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "document/free_image_bitmap.h"
+#include "document/image_document.h"
+
+namespace command_test {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessora-test-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = name.data();
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A 24-bit picture whose pixels all differ from their neighbours, so crops,
+// scalings and saved files show where every pixel went.
+inline document::FreeImageBitmap make_test_bitmap(int width, int height) {
+    document::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
+    if (!bitmap) throw std::runtime_error("FreeImage_Allocate failed");
+    for (int y = 0; y < height; ++y) {
+        // FreeImage stores the bottom row first.
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x + FI_RGBA_RED] = static_cast<BYTE>(x * 7 + y);
+            row[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(y * 13 + x * 3);
+            row[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>((x * 31) ^ (y * 17));
+        }
+    }
+    return bitmap;
+}
+
+inline void write_test_picture(const std::string& path, int width, int height) {
+    const auto bitmap = make_test_bitmap(width, height);
+    if (!FreeImage_Save(FIF_PNG, bitmap.get(), path.c_str(), 0)) {
+        throw std::runtime_error("could not write " + path);
+    }
+}
+
+// A document loaded from a `width` x `height` PNG written into `folder`.
+// Without a graphic context the display images stay on the CPU.
+inline std::unique_ptr<ImageDocument> load_test_document(const ScratchFolder& folder, int width, int height,
+                                                         const std::string& name = "picture.png") {
+    const std::string path = folder.file(name);
+    write_test_picture(path, width, height);
+    auto document = std::make_unique<ImageDocument>();
+    if (!document->load(path, gfx::Canvas())) throw std::runtime_error("could not load " + path);
+    return document;
+}
+
+// Answers the dialogs from a script and records what was shown; puts the real
+// dialogs back when it goes. A dialog the script did not expect fails the test.
+class ScriptedDialogs {
+public:
+    ScriptedDialogs() : saved_(dialogs()) {
+        dialogs().open_file = [this] { return next_path(open_answers, "open_file"); };
+        dialogs().save_file = [this] { return next_path(save_answers, "save_file"); };
+        dialogs().ask_yes_no = [this](std::string text, std::string caption) {
+            log.push_back("ask_yes_no: " + text + " | " + caption);
+            if (yes_no_answers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << text;
+                return false;
+            }
+            const bool answer = yes_no_answers.front();
+            yes_no_answers.pop_front();
+            return answer;
+        };
+        dialogs().show_error = [this](std::string text, std::string caption) {
+            log.push_back("show_error");
+            errors.push_back({text, caption});
+        };
+    }
+    ~ScriptedDialogs() { dialogs() = saved_; }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    struct Message {
+        std::string text;
+        std::string caption;
+    };
+
+    std::deque<std::string> open_answers;  // "" = cancelled
+    std::deque<std::string> save_answers;
+    std::deque<bool> yes_no_answers;
+    std::vector<std::string> log;  // every dialog shown, in order
+    std::vector<Message> errors;
+
+private:
+    std::string next_path(std::deque<std::string>& answers, const char* which) {
+        log.push_back(which);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected " << which << " dialog";
+            return "";
+        }
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    Dialogs saved_;
+};
+
+}  // namespace command_test

@@ -1,0 +1,98 @@
+#pragma once
+
+// Small pictures and folders for the document's tests.
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "document/free_image_bitmap.h"
+#include "document/image_document.h"
+
+namespace test_support {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessora-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Bgra {
+    std::uint8_t b = 0;
+    std::uint8_t g = 0;
+    std::uint8_t r = 0;
+    std::uint8_t a = 255;
+};
+
+inline constexpr Bgra red{0, 0, 255, 255};
+inline constexpr Bgra blue{255, 0, 0, 255};
+
+// A 24-bit (or 32-bit) bitmap whose pixel at picture position (x, y), y down
+// from the top row, is colour(x, y).
+inline document::FreeImageBitmap make_bitmap(int width, int height, int bpp,
+                                             const std::function<Bgra(int, int)>& colour) {
+    document::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, bpp));
+    if (!bitmap) return bitmap;
+    const int bytes = bpp / 8;
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const Bgra c = colour(x, y);
+            BYTE* p = row + x * bytes;
+            p[FI_RGBA_BLUE] = c.b;
+            p[FI_RGBA_GREEN] = c.g;
+            p[FI_RGBA_RED] = c.r;
+            if (bytes == 4) p[FI_RGBA_ALPHA] = c.a;
+        }
+    }
+    return bitmap;
+}
+
+// A picture whose top half is red and bottom half blue.
+inline document::FreeImageBitmap make_red_over_blue(int width, int height, int bpp = 24) {
+    return make_bitmap(width, height, bpp, [height](int, int y) { return y < height / 2 ? red : blue; });
+}
+
+// The picture's pixel at (x, y), y down from the top row.
+inline Bgra pixel_at(FIBITMAP* bitmap, int x, int y) {
+    const int bytes = static_cast<int>(FreeImage_GetBPP(bitmap)) / 8;
+    const BYTE* p = FreeImage_GetScanLine(bitmap, FreeImage_GetHeight(bitmap) - 1 - y) + x * bytes;
+    return Bgra{p[FI_RGBA_BLUE], p[FI_RGBA_GREEN], p[FI_RGBA_RED],
+                static_cast<std::uint8_t>(bytes == 4 ? p[FI_RGBA_ALPHA] : 255)};
+}
+
+inline std::string describe(const Bgra& c) {
+    return "(b " + std::to_string(c.b) + ", g " + std::to_string(c.g) + ", r " + std::to_string(c.r) +
+           ", a " + std::to_string(c.a) + ")";
+}
+
+// A document on a given picture, as if loaded, without files or a display:
+// selection (0, 0, W, H) at the given target size.
+inline void adopt_picture(ImageDocument& document, document::FreeImageBitmap picture, int target = 32) {
+    const float width = static_cast<float>(FreeImage_GetWidth(picture.get()));
+    const float height = static_cast<float>(FreeImage_GetHeight(picture.get()));
+    document.source_bitmap = std::move(picture);
+    document.set_selection_and_size(gfx::RectF{0.0f, 0.0f, width, height}, target, target);
+}
+
+}  // namespace test_support

@@ -1,0 +1,59 @@
+#include "app/application.h"
+#include "app/executable_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct FolderCase {
+    const char* path;
+    char separator;
+    const char* folder;
+};
+
+TEST(FolderOfPath, CutsAfterTheLastSeparator) {
+    const FolderCase cases[] = {
+        {"D:\\work\\bin\\program.exe", '\\', "D:\\work\\bin\\"},
+        {"/usr/local/bin/tessora", '/', "/usr/local/bin/"},
+        {"/tessora", '/', "/"},
+        {"/", '/', "/"},
+        {"bin/", '/', "bin/"},
+        {"a//b", '/', "a//"},
+        {"program.exe", '\\', ""},
+        {"", '/', ""},
+        // Only the given separator counts.
+        {"C:/work\\bin/program.exe", '\\', "C:/work\\"},
+        {"D:\\work\\program.exe", '/', ""},
+    };
+    for (const FolderCase& c : cases) {
+        EXPECT_EQ(c.folder, folder_of_path(c.path, c.separator))
+            << "path \"" << c.path << "\" separator '" << c.separator << "'";
+    }
+}
+
+TEST(ExecutableFolder, NamesTheRunningBinarysFolderWithTrailingSeparator) {
+    const std::string folder = executable_folder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ('/', folder.back()) << folder;
+    EXPECT_EQ('/', folder.front()) << folder;
+
+    // The test binary itself lies in that folder: the same file as the running one.
+    const std::string binary = folder + "tessora_unit_tests";
+    struct stat named {};
+    struct stat running {};
+    ASSERT_EQ(0, stat(binary.c_str(), &named)) << binary;
+    ASSERT_EQ(0, stat("/proc/self/exe", &running));
+    EXPECT_EQ(running.st_dev, named.st_dev) << binary;
+    EXPECT_EQ(running.st_ino, named.st_ino) << binary;
+
+    char real[PATH_MAX];
+    ASSERT_NE(nullptr, realpath(folder.c_str(), real)) << folder;
+    EXPECT_EQ(std::string(real) + "/", folder) << "an absolute path without links or dots";
+}
+
+}  // namespace

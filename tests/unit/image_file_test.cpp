@@ -1,0 +1,267 @@
+#include "gfx/image_file.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/free_image_bitmap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgba {
+    int r, g, b, a;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+const char* format_name(gfx::PixelFormat format) {
+    switch (format) {
+        case gfx::PixelFormat::bgr24: return "bgr24";
+        case gfx::PixelFormat::bgra32: return "bgra32";
+        case gfx::PixelFormat::rgb24: return "rgb24";
+        case gfx::PixelFormat::rgba32: return "rgba32";
+    }
+    return "?";
+}
+
+Rgba pixel_at(const gfx::PixelBuffer& pixels, int x, int y) {
+    const std::uint8_t* p = pixels.row(y) + x * gfx::bytes_per_pixel(pixels.format());
+    switch (pixels.format()) {
+        case gfx::PixelFormat::bgr24: return {p[2], p[1], p[0], 255};
+        case gfx::PixelFormat::bgra32: return {p[2], p[1], p[0], p[3]};
+        case gfx::PixelFormat::rgb24: return {p[0], p[1], p[2], 255};
+        case gfx::PixelFormat::rgba32: return {p[0], p[1], p[2], p[3]};
+    }
+    return {};
+}
+
+// The test picture, 3 by 2, top row first. Alpha is used by 32-bit fixtures.
+constexpr int picture_width = 3;
+constexpr int picture_height = 2;
+constexpr std::array<std::array<Rgba, picture_width>, picture_height> picture{{
+    {{{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}}},
+    {{{255, 255, 255, 255}, {10, 20, 30, 255}, {200, 100, 50, 64}}},
+}};
+
+document::FreeImageBitmap make_bitmap(int bpp) {
+    document::FreeImageBitmap bitmap(FreeImage_Allocate(picture_width, picture_height, bpp));
+    for (int y = 0; y < picture_height; ++y) {
+        // FreeImage keeps the bottom row first.
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), picture_height - 1 - y);
+        for (int x = 0; x < picture_width; ++x) {
+            BYTE* p = row + x * (bpp / 8);
+            p[FI_RGBA_RED] = static_cast<BYTE>(picture[y][x].r);
+            p[FI_RGBA_GREEN] = static_cast<BYTE>(picture[y][x].g);
+            p[FI_RGBA_BLUE] = static_cast<BYTE>(picture[y][x].b);
+            if (bpp == 32) p[FI_RGBA_ALPHA] = static_cast<BYTE>(picture[y][x].a);
+        }
+    }
+    return bitmap;
+}
+
+// A big two-colour picture for the lossy format: top half red, bottom half blue.
+document::FreeImageBitmap make_halves_bitmap() {
+    constexpr int size = 32;
+    document::FreeImageBitmap bitmap(FreeImage_Allocate(size, size, 24));
+    for (int y = 0; y < size; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), size - 1 - y);
+        for (int x = 0; x < size; ++x) {
+            row[x * 3 + FI_RGBA_RED] = y < size / 2 ? 255 : 0;
+            row[x * 3 + FI_RGBA_GREEN] = 0;
+            row[x * 3 + FI_RGBA_BLUE] = y < size / 2 ? 0 : 255;
+        }
+    }
+    return bitmap;
+}
+
+// A 24-bit PCX (three colour planes per row, run-length coded) of the test picture.
+std::vector<std::uint8_t> pcx_24bit() {
+    constexpr int bytes_per_line = 4;  // even, as the format wants
+    std::vector<std::uint8_t> file(128, 0);
+    file[0] = 10;  // manufacturer
+    file[1] = 5;   // version
+    file[2] = 1;   // run-length coding
+    file[3] = 8;   // bits per plane
+    file[8] = picture_width - 1;   // xmax
+    file[10] = picture_height - 1;  // ymax
+    file[65] = 3;  // planes
+    file[66] = bytes_per_line;
+    file[68] = 1;  // colour palette info
+    for (int y = 0; y < picture_height; ++y) {
+        for (int plane = 0; plane < 3; ++plane) {
+            for (int x = 0; x < bytes_per_line; ++x) {
+                int value = 0;
+                if (x < picture_width) {
+                    const Rgba& c = picture[y][x];
+                    value = plane == 0 ? c.r : plane == 1 ? c.g : c.b;
+                }
+                if (value >= 0xC0) file.push_back(0xC1);  // a run of one
+                file.push_back(static_cast<std::uint8_t>(value));
+            }
+        }
+    }
+    return file;
+}
+
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DecodeImageFile : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "tessora-decode-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+
+        auto rgb = make_bitmap(24);
+        auto rgba = make_bitmap(32);
+        auto palette = document::FreeImageBitmap(FreeImage_ConvertTo8Bits(rgb.get()));
+        auto halves = make_halves_bitmap();
+        const auto save = [](FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, const char* name, int flags = 0) {
+            ASSERT_TRUE(FreeImage_Save(format, bitmap, (folder_ / name).c_str(), flags)) << name;
+        };
+        save(FIF_PNG, rgb.get(), "rgb.png");
+        save(FIF_PNG, rgb.get(), "UPPER.PNG");
+        save(FIF_PNG, rgb.get(), "png-content.jpg");
+        save(FIF_PNG, rgb.get(), "no-extension");
+        save(FIF_PNG, rgba.get(), "rgba.png");
+        save(FIF_TARGA, rgb.get(), "rgb.tga");
+        save(FIF_TARGA, rgba.get(), "rgba.targa");
+        save(FIF_JPEG, halves.get(), "halves.jpg", JPEG_QUALITYSUPERB);
+        save(FIF_JPEG, halves.get(), "halves.JPEG", JPEG_QUALITYSUPERB);
+        save(FIF_BMP, rgb.get(), "rgb.bmp");
+        save(FIF_TIFF, rgb.get(), "rgb.tif");
+        save(FIF_GIF, palette.get(), "palette.gif");
+
+        // A palette PNG with one transparent entry: the decoder gives a
+        // colour key, which must come out as alpha.
+        auto keyed = document::FreeImageBitmap(FreeImage_Allocate(2, 1, 8));
+        RGBQUAD* colours = FreeImage_GetPalette(keyed.get());
+        colours[0] = RGBQUAD{0, 0, 255, 0};   // blue, green, red: red
+        colours[1] = RGBQUAD{255, 0, 0, 0};   // blue
+        BYTE transparency[2] = {255, 0};
+        FreeImage_SetTransparencyTable(keyed.get(), transparency, 2);
+        FreeImage_GetScanLine(keyed.get(), 0)[0] = 0;
+        FreeImage_GetScanLine(keyed.get(), 0)[1] = 1;
+        save(FIF_PNG, keyed.get(), "keyed.png");
+
+        write_bytes(folder_ / "rgb.pcx", pcx_24bit());
+        write_bytes(folder_ / "empty.png", {});
+        std::vector<std::uint8_t> png = read_bytes(folder_ / "rgb.png");
+        png.resize(png.size() / 2);
+        write_bytes(folder_ / "truncated.png", png);
+        fs::create_directory(folder_ / "folder.png");
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(folder_); }
+
+    static std::string path(const char* name) { return (folder_ / name).string(); }
+
+    static void expect_test_picture(const char* name, bool with_alpha) {
+        SCOPED_TRACE(name);
+        const gfx::PixelBuffer pixels = gfx::decode_image_file(path(name));
+        ASSERT_FALSE(pixels.is_empty());
+        ASSERT_EQ(pixels.width(), picture_width);
+        ASSERT_EQ(pixels.height(), picture_height);
+        EXPECT_EQ(gfx::has_alpha(pixels.format()), with_alpha) << format_name(pixels.format());
+        for (int y = 0; y < picture_height; ++y) {
+            for (int x = 0; x < picture_width; ++x) {
+                Rgba expected = picture[y][x];
+                if (!with_alpha) expected.a = 255;
+                EXPECT_EQ(pixel_at(pixels, x, y), expected) << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+
+    static fs::path folder_;
+};
+
+fs::path DecodeImageFile::folder_;
+
+TEST_F(DecodeImageFile, EachDecoderGivesTheExactPictureTopRowFirst) {
+    expect_test_picture("rgb.png", false);
+    expect_test_picture("rgba.png", true);
+    expect_test_picture("rgb.tga", false);
+    expect_test_picture("rgba.targa", true);
+    expect_test_picture("rgb.pcx", false);
+    expect_test_picture("UPPER.PNG", false);
+}
+
+TEST_F(DecodeImageFile, RgbAndRgbaPicturesKeepTheDecodersByteOrder) {
+    EXPECT_EQ(format_name(gfx::decode_image_file(path("rgb.png")).format()), std::string("rgb24"));
+    EXPECT_EQ(format_name(gfx::decode_image_file(path("rgba.png")).format()), std::string("rgba32"));
+    EXPECT_EQ(format_name(gfx::decode_image_file(path("rgb.tga")).format()), std::string("bgr24"));
+    EXPECT_EQ(format_name(gfx::decode_image_file(path("rgba.targa")).format()), std::string("bgra32"));
+}
+
+TEST_F(DecodeImageFile, JpegDecodesUnderBothExtensions) {
+    for (const char* name : {"halves.jpg", "halves.JPEG"}) {
+        SCOPED_TRACE(name);
+        const gfx::PixelBuffer pixels = gfx::decode_image_file(path(name));
+        ASSERT_FALSE(pixels.is_empty());
+        ASSERT_EQ(pixels.width(), 32);
+        ASSERT_EQ(pixels.height(), 32);
+        const Rgba top = pixel_at(pixels, 16, 4);
+        const Rgba bottom = pixel_at(pixels, 16, 28);
+        EXPECT_GT(top.r, 230) << top;
+        EXPECT_LT(top.b, 25) << top;
+        EXPECT_GT(bottom.b, 230) << bottom;
+        EXPECT_LT(bottom.r, 25) << bottom;
+    }
+}
+
+TEST_F(DecodeImageFile, PaletteTransparencyBecomesAlpha) {
+    const gfx::PixelBuffer pixels = gfx::decode_image_file(path("keyed.png"));
+    ASSERT_FALSE(pixels.is_empty());
+    ASSERT_TRUE(gfx::has_alpha(pixels.format())) << format_name(pixels.format());
+    EXPECT_EQ(pixel_at(pixels, 0, 0).a, 255) << pixel_at(pixels, 0, 0);
+    EXPECT_EQ(pixel_at(pixels, 0, 0).r, 255) << pixel_at(pixels, 0, 0);
+    EXPECT_EQ(pixel_at(pixels, 1, 0).a, 0) << pixel_at(pixels, 1, 0);
+}
+
+TEST_F(DecodeImageFile, FailuresGiveAnEmptyBuffer) {
+    for (const char* name : {"png-content.jpg", "no-extension", "rgb.bmp", "rgb.tif", "palette.gif",
+                             "missing.png", "empty.png", "truncated.png", "folder.png"}) {
+        EXPECT_TRUE(gfx::decode_image_file(path(name)).is_empty()) << name;
+    }
+}
+
+TEST(HasScreenDecoderExtension, LooksOnlyAtTheFileNamesLastExtension) {
+    struct Case {
+        const char* path;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a.png", true},          {"a.jpg", true},           {"a.jpeg", true},
+        {"a.tga", true},          {"a.targa", true},         {"a.pcx", true},
+        {"/x/PHOTO.JPG", true},   {"a.Png", true},           {"a.bmp", false},
+        {"a.gif", false},         {"a.png.bak", false},      {"a", false},
+        {"a.", false},            {"/dir.png/file", false},  {"dir.png/file.tga", true},
+        {"", false},              {"a.pngx", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gfx::has_screen_decoder_extension(c.path), c.expected) << '"' << c.path << '"';
+    }
+}
+
+}  // namespace

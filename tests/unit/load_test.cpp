@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/preview_fit.h"
+#include "document_test_support.h"
+
+namespace {
+
+using test_support::Bgra;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The screen decode's pixel at (x, y), whatever its byte order.
+Rgb screen_pixel(const gfx::PixelBuffer& pixels, int x, int y) {
+    const std::uint8_t* p = pixels.row(y) + x * gfx::bytes_per_pixel(pixels.format());
+    switch (pixels.format()) {
+        case gfx::PixelFormat::bgr24:
+        case gfx::PixelFormat::bgra32:
+            return {p[2], p[1], p[0]};
+        case gfx::PixelFormat::rgb24:
+        case gfx::PixelFormat::rgba32:
+            break;
+    }
+    return {p[0], p[1], p[2]};
+}
+
+bool near(const Rgb& actual, const Rgb& expected, int tolerance) {
+    return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+           std::abs(actual.b - expected.b) <= tolerance;
+}
+
+std::string describe(const Rgb& c) {
+    return "(r " + std::to_string(c.r) + ", g " + std::to_string(c.g) + ", b " + std::to_string(c.b) + ")";
+}
+
+void write_bytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<char> read_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void save(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, const std::string& path) {
+    ASSERT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), 0)) << path;
+}
+
+void put16(std::vector<char>& bytes, std::size_t at, int value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+// A 24-bit PCX file (three planes of 8 bits, run-length coded) of a bitmap;
+// FreeImage reads PCX but does not write it.
+void write_pcx(FIBITMAP* bitmap, const std::string& path) {
+    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    const int bytes_per_line = width + width % 2;
+    std::vector<char> bytes(128, 0);
+    bytes[0] = 0x0A;  // manufacturer
+    bytes[1] = 5;     // version
+    bytes[2] = 1;     // run-length coding
+    bytes[3] = 8;     // bits per plane
+    put16(bytes, 8, width - 1);
+    put16(bytes, 10, height - 1);
+    put16(bytes, 12, 72);
+    put16(bytes, 14, 72);
+    bytes[65] = 3;  // planes
+    put16(bytes, 66, bytes_per_line);
+    put16(bytes, 68, 1);
+    for (int y = 0; y < height; ++y) {
+        for (int plane = 0; plane < 3; ++plane) {
+            for (int x = 0; x < bytes_per_line; ++x) {
+                const Bgra c = test_support::pixel_at(bitmap, std::min(x, width - 1), y);
+                const std::uint8_t value = plane == 0 ? c.r : plane == 1 ? c.g : c.b;
+                // Every byte as a run of one, which needs no escaping.
+                bytes.push_back(static_cast<char>(0xC1));
+                bytes.push_back(static_cast<char>(value));
+            }
+        }
+    }
+    write_bytes(path, bytes);
+}
+
+// 16 x 16, top half red, bottom half blue: the block edges of JPEG keep it clean.
+constexpr int picture_size = 16;
+
+document::FreeImageBitmap fixture_picture() { return test_support::make_red_over_blue(picture_size, picture_size); }
+
+void write_picture(const std::string& path, const std::string& kind) {
+    const document::FreeImageBitmap picture = fixture_picture();
+    if (kind == "png") save(picture.get(), FIF_PNG, path);
+    if (kind == "jpeg") save(picture.get(), FIF_JPEG, path);
+    if (kind == "targa") save(picture.get(), FIF_TARGA, path);
+    if (kind == "pcx") write_pcx(picture.get(), path);
+    if (kind == "bmp") save(picture.get(), FIF_BMP, path);
+    if (kind == "tiff") save(picture.get(), FIF_TIFF, path);
+    if (kind == "gif") {
+        const document::FreeImageBitmap palette(FreeImage_ColorQuantize(picture.get(), FIQ_WUQUANT));
+        save(palette.get(), FIF_GIF, path);
+    }
+}
+
+struct LoadCase {
+    const char* name;  // the file's name
+    const char* kind;  // what is written into it
+};
+
+TEST(Load, ReadsTheSixExtensionsInAnyCase) {
+    const LoadCase cases[] = {
+        {"picture.png", "png"},   {"picture.jpg", "jpeg"},    {"picture.jpeg", "jpeg"},
+        {"picture.tga", "targa"}, {"picture.targa", "targa"}, {"picture.pcx", "pcx"},
+        {"PHOTO.JPG", "jpeg"},    {"Picture.Png", "png"},     {"name.with.dots.tga", "targa"},
+    };
+    test_support::TempFolder folder;
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        write_picture(path, c.kind);
+
+        ImageDocument document;
+        ASSERT_TRUE(document.load(path, gfx::Canvas()));
+        EXPECT_EQ(LoadError::none, document.load_error);
+
+        // Both decodes hold the picture upright: red on top.
+        ASSERT_NE(nullptr, document.source_bitmap);
+        ASSERT_EQ(static_cast<unsigned>(picture_size), FreeImage_GetWidth(document.source_bitmap.get()));
+        ASSERT_EQ(static_cast<unsigned>(picture_size), FreeImage_GetHeight(document.source_bitmap.get()));
+        const Bgra top = test_support::pixel_at(document.source_bitmap.get(), 0, 0);
+        const Bgra bottom = test_support::pixel_at(document.source_bitmap.get(), 0, picture_size - 1);
+        EXPECT_TRUE(near(Rgb{top.r, top.g, top.b}, Rgb{255, 0, 0}, 8)) << "FreeImage top " << test_support::describe(top);
+        EXPECT_TRUE(near(Rgb{bottom.r, bottom.g, bottom.b}, Rgb{0, 0, 255}, 8))
+            << "FreeImage bottom " << test_support::describe(bottom);
+
+        const gfx::PixelBuffer& pixels = document.source_pixels;
+        ASSERT_EQ(picture_size, pixels.width());
+        ASSERT_EQ(picture_size, pixels.height());
+        EXPECT_TRUE(near(screen_pixel(pixels, 0, 0), Rgb{255, 0, 0}, 8))
+            << "screen top " << describe(screen_pixel(pixels, 0, 0));
+        EXPECT_TRUE(near(screen_pixel(pixels, 0, picture_size - 1), Rgb{0, 0, 255}, 8))
+            << "screen bottom " << describe(screen_pixel(pixels, 0, picture_size - 1));
+        EXPECT_EQ(0, document.source_rect.left);
+        EXPECT_EQ(0, document.source_rect.top);
+        EXPECT_EQ(picture_size, document.source_rect.right);
+        EXPECT_EQ(picture_size, document.source_rect.bottom);
+        EXPECT_EQ(picture_size, document.source_image.width());
+        EXPECT_EQ(gfx::Sampling::smooth, document.source_image.sampling());
+    }
+}
+
+TEST(Load, StartsWithTheWholePictureAt32By32AndZoom2) {
+    test_support::TempFolder folder;
+    const std::string path = folder.file("wide.png");
+    save(test_support::make_red_over_blue(640, 480).get(), FIF_PNG, path);
+
+    ImageDocument document;
+    ASSERT_TRUE(document.load(path, gfx::Canvas()));
+    EXPECT_EQ(0, document.selection.left);
+    EXPECT_EQ(0, document.selection.top);
+    EXPECT_EQ(640, document.selection.right);
+    EXPECT_EQ(480, document.selection.bottom);
+    EXPECT_EQ(32, document.target_width);
+    EXPECT_EQ(32, document.target_height);
+    EXPECT_EQ(2, document.zoom);
+    for (int i = 0; i < ImageDocument::output_count; ++i) {
+        ASSERT_NE(nullptr, document.outputs[i]) << "output " << i;
+        EXPECT_EQ(32u << i, FreeImage_GetWidth(document.outputs[i].get())) << "output " << i;
+        EXPECT_EQ(32u << i, FreeImage_GetHeight(document.outputs[i].get())) << "output " << i;
+    }
+    EXPECT_EQ(32, document.output_image.width());
+    EXPECT_EQ(128, document.zoomed_image.width());
+    EXPECT_EQ(10.0f, document.preview_rect.left);
+    EXPECT_EQ(10.0f, document.preview_rect.top);
+    EXPECT_EQ(310.0f, document.preview_rect.right);
+    EXPECT_EQ(235.0f, document.preview_rect.bottom);
+    EXPECT_EQ(2.1333334f, document.scale_x);
+    EXPECT_EQ(2.1333334f, document.scale_y);
+    // Reduced by 2 for the preview.
+    EXPECT_EQ(320, document.source_pixels.width());
+    EXPECT_EQ(240, document.source_pixels.height());
+    EXPECT_EQ(320, document.source_rect.right);
+    EXPECT_EQ(240, document.source_rect.bottom);
+}
+
+TEST(Load, BigPictureIsReducedToItsPreviewWithMeanColours) {
+    // Alternate columns of two colours; 1200 x 800 reduces by 4.
+    test_support::TempFolder folder;
+    const std::string path = folder.file("big.png");
+    save(test_support::make_bitmap(1200, 800, 24,
+                                   [](int x, int) { return x % 2 == 0 ? Bgra{200, 0, 10, 255} : Bgra{0, 100, 50, 255}; })
+             .get(),
+         FIF_PNG, path);
+
+    ImageDocument document;
+    ASSERT_TRUE(document.load(path, gfx::Canvas()));
+    const gfx::PixelBuffer& pixels = document.source_pixels;
+    EXPECT_EQ(300, pixels.width());
+    EXPECT_EQ(200, pixels.height());
+    EXPECT_GE(pixels.width(), document.preview_rect.width());
+    EXPECT_GE(pixels.height(), document.preview_rect.height());
+    for (const auto& at : {std::pair<int, int>{0, 0}, {299, 199}, {150, 77}}) {
+        const Rgb mean = screen_pixel(pixels, at.first, at.second);
+        EXPECT_TRUE(near(mean, Rgb{30, 50, 100}, 0)) << "at " << at.first << ", " << at.second << ": " << describe(mean);
+    }
+    EXPECT_EQ(300, document.source_image.width());
+}
+
+struct FailureCase {
+    const char* name;
+    LoadError error;
+};
+
+TEST(Load, RefusesFilesItCannotUse) {
+    test_support::TempFolder folder;
+    const auto write = [&folder](const char* name, const char* kind) { write_picture(folder.file(name), kind); };
+    write("picture.bmp", "bmp");
+    write("picture.gif", "gif");
+    write("picture.tif", "tiff");
+    write("png-inside.jpg", "png");
+    write("jpeg-inside.png", "jpeg");
+    write("no-extension", "png");
+    write_bytes(folder.file("empty.png"), {});
+    const std::string text = "not a picture at all, just some words to fill a few lines\n";
+    write_bytes(folder.file("text.tga"), std::vector<char>(text.begin(), text.end()));
+    ::mkdir(folder.file("folder.png").c_str(), 0755);
+
+    // Cut short: a PNG anywhere; a JPEG inside its headers.
+    const document::FreeImageBitmap noise = test_support::make_bitmap(
+        64, 64, 24, [](int x, int y) { return Bgra{std::uint8_t(x * 37 + y), std::uint8_t(x * y), std::uint8_t(y * 11), 255}; });
+    save(noise.get(), FIF_PNG, folder.file("whole.png"));
+    save(noise.get(), FIF_JPEG, folder.file("whole.jpg"));
+    const std::vector<char> png = read_bytes(folder.file("whole.png"));
+    const std::vector<char> jpeg = read_bytes(folder.file("whole.jpg"));
+    write_bytes(folder.file("cut.png"), std::vector<char>(png.begin(), png.begin() + png.size() / 2));
+    write_bytes(folder.file("cut-header.jpg"), std::vector<char>(jpeg.begin(), jpeg.begin() + 150));
+
+    const FailureCase cases[] = {
+        {"picture.bmp", LoadError::unsupported_format},     {"picture.gif", LoadError::unsupported_format},
+        {"picture.tif", LoadError::unsupported_format},     {"png-inside.jpg", LoadError::unsupported_format},
+        {"jpeg-inside.png", LoadError::unsupported_format}, {"no-extension", LoadError::unsupported_format},
+        {"empty.png", LoadError::unsupported_format},       {"text.tga", LoadError::unsupported_format},
+        {"missing.png", LoadError::unreadable},             {"folder.png", LoadError::unreadable},
+        {"cut.png", LoadError::damaged},                    {"cut-header.jpg", LoadError::damaged},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDocument document;
+        EXPECT_FALSE(document.load(folder.file(c.name), gfx::Canvas()));
+        EXPECT_EQ(static_cast<int>(c.error), static_cast<int>(document.load_error));
+        EXPECT_EQ(nullptr, document.outputs[0]);
+    }
+}
+
+TEST(Load, JpegCutInsideItsImageDataLoadsWithTheRestFilled) {
+    // Both decoders fill what is missing and go on, as picture viewers do.
+    test_support::TempFolder folder;
+    save(test_support::make_red_over_blue(64, 64).get(), FIF_JPEG, folder.file("whole.jpg"));
+    const std::vector<char> jpeg = read_bytes(folder.file("whole.jpg"));
+    write_bytes(folder.file("cut.jpg"), std::vector<char>(jpeg.begin(), jpeg.begin() + jpeg.size() * 9 / 10));
+
+    ImageDocument document;
+    EXPECT_TRUE(document.load(folder.file("cut.jpg"), gfx::Canvas()));
+    EXPECT_EQ(64, document.source_pixels.width());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "document/preview_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "document/preview_fit.h"
+
+namespace {
+
+std::vector<std::uint8_t> pixel(const gfx::PixelBuffer& buffer, int x, int y) {
+    const int bytes = gfx::bytes_per_pixel(buffer.format());
+    const std::uint8_t* p = buffer.row(y) + x * bytes;
+    return {p, p + bytes};
+}
+
+struct FactorCase {
+    int width;
+    int height;
+    int factor;
+};
+
+TEST(PreviewReduction, FactorIsTheWholePicturePixelsPerPreviewPixel) {
+    const FactorCase cases[] = {
+        {6000, 4000, 20}, {4000, 6000, 20}, {640, 480, 2}, {600, 400, 2},  {599, 400, 1},
+        {100, 100, 1},    {1, 1, 1},        {1000, 1, 3},  {49, 30, 1},    {7000, 3000, 23},
+    };
+    for (const FactorCase& c : cases) {
+        const document::PreviewFit fit = document::fit_preview(c.width, c.height);
+        EXPECT_EQ(c.factor, document::preview_reduction_factor(c.width, c.height, fit.rect.width(),
+                                                               fit.rect.height()))
+            << c.width << " x " << c.height;
+    }
+}
+
+TEST(PreviewReduction, BlocksCutByTheEdgesAverageWhatTheyHold) {
+    // 5 x 3 grey levels 10 * (x + 5 y), reduced by 2: 3 x 2 pixels.
+    gfx::PixelBuffer picture(5, 3, gfx::PixelFormat::bgr24);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            for (int c = 0; c < 3; ++c) picture.row(y)[3 * x + c] = static_cast<std::uint8_t>(10 * (x + 5 * y) + c);
+        }
+    }
+    const gfx::PixelBuffer reduced = document::reduce_by_blocks(picture, 2);
+    ASSERT_EQ(3, reduced.width());
+    ASSERT_EQ(2, reduced.height());
+    EXPECT_EQ(gfx::PixelFormat::bgr24, reduced.format());
+    // Means of {0, 10, 50, 60}, {20, 30, 70, 80}, {40, 90}, {100, 110}, {120, 130}, {140}.
+    const int expected[2][3] = {{30, 50, 65}, {105, 125, 140}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const int level = expected[y][x];
+            EXPECT_EQ((std::vector<std::uint8_t>{std::uint8_t(level), std::uint8_t(level + 1), std::uint8_t(level + 2)}),
+                      pixel(reduced, x, y))
+                << "reduced pixel " << x << ", " << y;
+        }
+    }
+}
+
+TEST(PreviewReduction, TransparentPixelsAddNoColour) {
+    // An opaque red pixel beside a transparent blue one, in both byte orders.
+    for (gfx::PixelFormat format : {gfx::PixelFormat::rgba32, gfx::PixelFormat::bgra32}) {
+        gfx::PixelBuffer picture(2, 1, format);
+        const std::uint8_t opaque[] = {200, 0, 0, 255};
+        const std::uint8_t clear[] = {0, 0, 90, 0};
+        std::copy(opaque, opaque + 4, picture.row(0));
+        std::copy(clear, clear + 4, picture.row(0) + 4);
+        const gfx::PixelBuffer reduced = document::reduce_by_blocks(picture, 2);
+        ASSERT_EQ(1, reduced.width());
+        EXPECT_EQ((std::vector<std::uint8_t>{200, 0, 0, 128}), pixel(reduced, 0, 0));
+    }
+    // All transparent: no colour, no alpha.
+    gfx::PixelBuffer clear(3, 3, gfx::PixelFormat::rgba32);
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 0, 0}), pixel(document::reduce_by_blocks(clear, 3), 0, 0));
+}
+
+TEST(PreviewReduction, SmallPicturesStayAsTheyAre) {
+    const gfx::PixelBuffer picture(400, 300, gfx::PixelFormat::rgb24);
+    const gfx::PixelBuffer kept = document::reduce_for_preview(picture, 300.0f, 225.0f);
+    EXPECT_EQ(picture.row(0), kept.row(0)) << "the same buffer";
+}
+
+TEST(PreviewReduction, BigPictureKeepsAtLeastTheDrawnSizeAndItsMeanColour) {
+    // Alternate columns of two colours: every block of an even width holds
+    // as many of each. 2403 x 1602 reduces by 8 to 301 x 201.
+    const int width = 2403;
+    const int height = 1602;
+    gfx::PixelBuffer picture(width, height, gfx::PixelFormat::rgb24);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.row(y) + 3 * x;
+            p[0] = x % 2 == 0 ? 250 : 50;
+            p[1] = x % 2 == 0 ? 0 : 100;
+            p[2] = 30;
+        }
+    }
+    const document::PreviewFit fit = document::fit_preview(width, height);
+    const gfx::PixelBuffer reduced = document::reduce_for_preview(picture, fit.rect.width(), fit.rect.height());
+    EXPECT_EQ(301, reduced.width());
+    EXPECT_EQ(201, reduced.height());
+    EXPECT_GE(reduced.width(), std::ceil(fit.rect.width()));
+    EXPECT_GE(reduced.height(), std::ceil(fit.rect.height()));
+    EXPECT_EQ((std::vector<std::uint8_t>{150, 50, 30}), pixel(reduced, 0, 0));
+    EXPECT_EQ((std::vector<std::uint8_t>{150, 50, 30}), pixel(reduced, 150, 100));
+    // The last column holds 3 picture columns: two of the first colour.
+    EXPECT_EQ((std::vector<std::uint8_t>{183, 33, 30}), pixel(reduced, 300, 200));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// S: the five PNG files, their names, and what happens when they cannot be written.
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command_test_support.h"
+#include "document/image_document.h"
+
+namespace {
+
+using command_test::ScratchFolder;
+using command_test::ScriptedDialogs;
+namespace fs = std::filesystem;
+
+const int factors[] = {1, 2, 4, 8, 16};
+
+std::vector<std::string> five_names(const std::string& base) {
+    std::vector<std::string> names;
+    for (int factor : factors) names.push_back(base + "_" + std::to_string(factor) + ".png");
+    return names;
+}
+
+std::vector<std::string> files_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contents_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// First differing pixel of two bitmaps of the same size and depth, or "".
+std::string pixel_difference(FIBITMAP* expected, FIBITMAP* actual) {
+    if (FreeImage_GetBPP(expected) != FreeImage_GetBPP(actual)) return "depths differ";
+    const unsigned width = FreeImage_GetWidth(expected);
+    const unsigned height = FreeImage_GetHeight(expected);
+    if (width != FreeImage_GetWidth(actual) || height != FreeImage_GetHeight(actual)) return "sizes differ";
+    const unsigned row_bytes = width * FreeImage_GetBPP(expected) / 8;
+    for (unsigned y = 0; y < height; ++y) {
+        if (std::memcmp(FreeImage_GetScanLine(expected, y), FreeImage_GetScanLine(actual, y), row_bytes) != 0) {
+            return "stored row " + std::to_string(y) + " differs";
+        }
+    }
+    return "";
+}
+
+class SaveOutputs : public ::testing::Test {
+protected:
+    ScratchFolder pictures;  // where the source picture lives
+    ScratchFolder folder;    // where the outputs go
+    ScriptedDialogs dialog;
+    std::unique_ptr<ImageDocument> document = command_test::load_test_document(pictures, 200, 150);
+
+    void save_as(const std::string& path) {
+        dialog.save_answers.push_back(path);
+        document->save_outputs();
+    }
+};
+
+// The chosen name loses its extension, and only from the file name itself.
+TEST_F(SaveOutputs, FileNamesComeFromTheChosenNameWithoutItsExtension) {
+    struct Row {
+        const char* chosen;
+        const char* base;
+    };
+    const Row rows[] = {
+        {"art/sprite.png", "art/sprite"},
+        {"art/sprite", "art/sprite"},
+        {"art/sprite.big.png", "art/sprite.big"},
+        {"art/sprite_1.png", "art/sprite_1"},
+        {"art/my.art/sprite", "art/my.art/sprite"},
+        {"art/my.art/sprite.png", "art/my.art/sprite"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chosen);
+        EXPECT_EQ(before_last_dot(std::string("/") + row.chosen), std::string("/") + row.base);
+
+        const fs::path chosen = folder.path() / row.chosen;
+        fs::remove_all(folder.path() / "art");
+        fs::create_directories(chosen.parent_path());
+        save_as(chosen.string());
+
+        std::vector<std::string> expected = five_names(fs::path(row.base).filename().string());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files_in(chosen.parent_path()), expected);
+    }
+    EXPECT_TRUE(dialog.errors.empty());
+    EXPECT_EQ(before_last_dot("sprite"), "sprite");
+    EXPECT_EQ(before_last_dot("sprite.png"), "sprite");
+    EXPECT_EQ(before_last_dot("./sprite"), "./sprite");
+}
+
+TEST_F(SaveOutputs, WritesTheFiveOutputsUnchanged) {
+    save_as(folder.file("sprite.png"));
+    EXPECT_TRUE(dialog.errors.empty()) << "a successful save is silent";
+
+    const auto names = five_names(folder.file("sprite"));
+    for (int i = 0; i < ImageDocument::output_count; ++i) {
+        SCOPED_TRACE(names[i]);
+        document::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, names[i].c_str(), 0));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(FreeImage_GetWidth(saved.get()), 32u * factors[i]);
+        EXPECT_EQ(FreeImage_GetHeight(saved.get()), 32u * factors[i]);
+        EXPECT_EQ(pixel_difference(document->outputs[i].get(), saved.get()), "");
+
+        // Readable as any file the user creates, not only by its owner.
+        struct stat status {};
+        ASSERT_EQ(::stat(names[i].c_str(), &status), 0);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    }
+    EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
+}
+
+TEST_F(SaveOutputs, CancelledDialogWritesNothing) {
+    save_as("");
+    EXPECT_EQ(dialog.log, std::vector<std::string>{"save_file"});
+    EXPECT_TRUE(files_in(folder.path()).empty());
+}
+
+TEST_F(SaveOutputs, UnwritableFolderReportsEveryFile) {
+    std::ofstream(folder.file("plain-file")) << "x";
+    const std::string bases[] = {
+        folder.file("no-such-folder/sprite"),
+        folder.file("plain-file/sprite"),
+        "/proc/sprite",
+    };
+    for (const std::string& base : bases) {
+        SCOPED_TRACE(base);
+        dialog.errors.clear();
+        save_as(base + ".png");
+        ASSERT_EQ(dialog.errors.size(), 1u);
+        for (const std::string& name : five_names(base)) {
+            EXPECT_NE(dialog.errors[0].text.find(name), std::string::npos) << dialog.errors[0].text;
+            EXPECT_FALSE(fs::exists(name));
+        }
+    }
+}
+
+// One name is taken by a folder: that file is reported, the others are written.
+TEST_F(SaveOutputs, OneFailedFileDoesNotStopTheOthers) {
+    fs::create_directory(folder.file("sprite_2.png"));
+    save_as(folder.file("sprite.png"));
+
+    ASSERT_EQ(dialog.errors.size(), 1u);
+    const std::string& report = dialog.errors[0].text;
+    EXPECT_NE(report.find(folder.file("sprite_2.png")), std::string::npos) << report;
+    for (const char* written : {"sprite_1.png", "sprite_4.png", "sprite_8.png", "sprite_16.png"}) {
+        EXPECT_EQ(report.find(folder.file(written)), std::string::npos) << report;
+        EXPECT_TRUE(fs::is_regular_file(folder.file(written))) << written;
+    }
+    EXPECT_EQ(files_in(folder.path()),
+              (std::vector<std::string>{"sprite_1.png", "sprite_16.png", "sprite_2.png", "sprite_4.png",
+                                        "sprite_8.png"}))
+        << "no temporary file left behind";
+}
+
+// The disk fills up in the middle of a file (a file-size limit stands in for
+// it): the file of that name from an earlier save stays as it was.
+TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
+    save_as(folder.file("sprite.png"));
+    ASSERT_TRUE(dialog.errors.empty());
+    const std::string old_name = folder.file("sprite_16.png");
+    const std::string old_contents = contents_of(old_name);
+    const std::size_t largest_of_the_others = fs::file_size(folder.file("sprite_8.png"));
+    ASSERT_GT(old_contents.size(), largest_of_the_others + 1) << "test set-up: sprite_16.png must be the largest";
+
+    document->grow_target();  // new outputs, so a new sprite_16.png would differ
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_limit;
+    limit.rlim_cur = static_cast<rlim_t>(fs::file_size(folder.file("sprite_8.png")) * 2);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    save_as(folder.file("sprite.png"));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::signal(SIGXFSZ, old_handler);
+
+    ASSERT_EQ(dialog.errors.size(), 1u);
+    EXPECT_NE(dialog.errors[0].text.find(old_name), std::string::npos) << dialog.errors[0].text;
+    EXPECT_TRUE(contents_of(old_name) == old_contents) << "sprite_16.png was changed";
+    EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
+}
+
+}  // namespace

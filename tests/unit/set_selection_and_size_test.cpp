@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "document_test_support.h"
+
+namespace {
+
+struct SelectionCase {
+    const char* name;
+    gfx::RectF rect;
+    int width;
+    int height;
+    gfx::Rect selection;  // expected afterwards
+    int target_width;
+    int target_height;
+};
+
+// Every case starts from selection (10, 20, 30, 40) at target 8 x 8 on a
+// 640 x 480 picture, so that a refused value is seen to stay.
+constexpr gfx::Rect start_selection{10, 20, 30, 40};
+constexpr int start_target = 8;
+
+TEST(SetSelectionAndSize, AppliesWhatPassesAndAlwaysRebuilds) {
+    const gfx::RectF none{0.0f, 0.0f, -1.0f, -1.0f};
+    const SelectionCase cases[] = {
+        {"whole picture", {0, 0, 640, 480}, -1, -1, {0, 0, 640, 480}, 8, 8},
+        {"inside", {100, 50, 300, 250}, -1, -1, {100, 50, 300, 250}, 8, 8},
+        {"touching the right and bottom edges", {600, 470, 640, 480}, -1, -1, {600, 470, 640, 480}, 8, 8},
+        {"one pixel", {639, 479, 640, 480}, -1, -1, {639, 479, 640, 480}, 8, 8},
+        {"rounded as floor(v + 0.5)", {0.4f, 0.5f, 99.5f, 100.49f}, -1, -1, {0, 1, 100, 100}, 8, 8},
+        {"wider than the picture", {0, 0, 641, 480}, -1, -1, start_selection, 8, 8},
+        {"left of the picture", {-1, 0, 10, 10}, -1, -1, start_selection, 8, 8},
+        {"taller than the picture", {0, 0, 640, 481}, -1, -1, start_selection, 8, 8},
+        {"empty across", {5, 5, 5, 10}, -1, -1, start_selection, 8, 8},
+        {"empty down", {5, 5, 10, 5}, -1, -1, start_selection, 8, 8},
+        {"reversed", {10, 10, 5, 20}, -1, -1, start_selection, 8, 8},
+        {"size only", none, 16, 16, start_selection, 16, 16},
+        {"largest size", none, 64, 64, start_selection, 64, 64},
+        {"smallest size", none, 1, 1, start_selection, 1, 1},
+        {"size 65", none, 65, 65, start_selection, 8, 8},
+        {"size 0", none, 0, 0, start_selection, 8, 8},
+        {"size -1", none, -1, -1, start_selection, 8, 8},
+        {"width 16, height 70", none, 16, 70, start_selection, 16, 8},
+        {"width 0, height 2", none, 0, 2, start_selection, 8, 2},
+        {"refused rectangle, valid sizes", {0, 0, 641, 480}, 4, 2, start_selection, 4, 2},
+        {"passing rectangle and sizes", {100, 50, 300, 250}, 2, 4, {100, 50, 300, 250}, 2, 4},
+    };
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDocument document;
+        test_support::adopt_picture(document, test_support::make_red_over_blue(640, 480));
+        document.set_selection_and_size(
+            gfx::RectF{static_cast<float>(start_selection.left), static_cast<float>(start_selection.top),
+                       static_cast<float>(start_selection.right), static_cast<float>(start_selection.bottom)},
+            start_target, start_target);
+        const FIBITMAP* previous_output = document.outputs[0].get();
+
+        document.set_selection_and_size(c.rect, c.width, c.height);
+
+        EXPECT_EQ(c.selection.left, document.selection.left);
+        EXPECT_EQ(c.selection.top, document.selection.top);
+        EXPECT_EQ(c.selection.right, document.selection.right);
+        EXPECT_EQ(c.selection.bottom, document.selection.bottom);
+        EXPECT_EQ(c.target_width, document.target_width);
+        EXPECT_EQ(c.target_height, document.target_height);
+        // Rebuilt every time, also when nothing was applied.
+        ASSERT_NE(nullptr, document.outputs[0]);
+        EXPECT_NE(previous_output, document.outputs[0].get()) << "outputs not rebuilt";
+        EXPECT_EQ(static_cast<unsigned>(c.target_width), FreeImage_GetWidth(document.outputs[0].get()));
+        EXPECT_EQ(static_cast<unsigned>(c.target_height), FreeImage_GetHeight(document.outputs[0].get()));
+    }
+}
+
+TEST(SetSelectionAndSize, WholePicturePassesForEverySize) {
+    const int sizes[][2] = {{49, 30}, {1, 1}, {1000, 1}, {1, 1000}, {333, 500}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1] << " picture");
+        ImageDocument document;
+        test_support::adopt_picture(document, test_support::make_red_over_blue(size[0], size[1]));
+        EXPECT_EQ(0, document.selection.left);
+        EXPECT_EQ(0, document.selection.top);
+        EXPECT_EQ(size[0], document.selection.right);
+        EXPECT_EQ(size[1], document.selection.bottom);
+    }
+}
+
+}  // namespace
