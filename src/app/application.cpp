@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
 #include "gfx/color.h"
@@ -25,6 +26,16 @@ constexpr int frame_sleep_ms = 10;
 constexpr int exit_after_quit = 0;
 constexpr int exit_without_logo = 1;
 constexpr int exit_after_failure = -1;
+
+// Dialogs are shown over the window while it is open, and over nothing once
+// it has closed.
+class DialogOwnerScope {
+public:
+    explicit DialogOwnerScope(SDL_Window* window) { set_dialog_owner(window); }
+    ~DialogOwnerScope() { set_dialog_owner(nullptr); }
+    DialogOwnerScope(const DialogOwnerScope&) = delete;
+    DialogOwnerScope& operator=(const DialogOwnerScope&) = delete;
+};
 
 // One frame after another until a command sets the quit flag. Each frame shows
 // what the previous frame's commands left; the commands read the input
@@ -73,6 +84,7 @@ int Application::main() {
     try {
         const std::string title = std::string(title_text) + version_text;
         gfx::Window window(title, window_width, window_height);
+        const DialogOwnerScope dialog_owner(window.sdl_window());
         gc = window.canvas();
         gfx::InputDevice& keyboard = window.keyboard();
         gfx::InputDevice& mouse = window.mouse();

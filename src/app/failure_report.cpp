@@ -1,5 +1,7 @@
 #include "app/failure_report.h"
 
+#include "app/dialogs.h"
+
 #include <SDL.h>
 #include <termios.h>
 #include <unistd.h>
@@ -70,7 +72,10 @@ void report_failure(const std::string& message) {
         wait_for_key();
     } else {
         // Without a terminal nobody would see the line above; a message box
-        // waits for the user instead. If it cannot be shown, the line stands alone.
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, console_title, report.c_str(), nullptr);
+        // waits for the user instead. SDL's needs zenity or X core fonts, which
+        // many systems lack, so the program's own box stands in when it fails.
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, console_title, report.c_str(), nullptr) != 0) {
+            dialogs().show_error(report, console_title);
+        }
     }
 }

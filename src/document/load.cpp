@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "document/image_document.h"
+#include "document/output_rescale.h"
+#include "document/output_set.h"
 #include "document/preview_fit.h"
 #include "document/preview_reduction.h"
 #include "gfx/image_file.h"
@@ -27,14 +29,21 @@ constexpr int initial_target_size = 32;
 struct FreeImageDecode {
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
     document::FreeImageBitmap bitmap;
+    // Output 0 of the whole picture at the starting target size, made while
+    // the screen decode is still busy.
+    document::FreeImageBitmap whole_picture_output;
 };
 
 FreeImageDecode decode_with_free_image(const std::string& file_name) noexcept {
     FreeImageDecode decode;
     decode.format = FreeImage_GetFileType(file_name.c_str(), 0);
-    if (decode.format != FIF_UNKNOWN) {
-        decode.bitmap.reset(FreeImage_Load(decode.format, file_name.c_str(), 0));
-    }
+    if (decode.format == FIF_UNKNOWN) return decode;
+    decode.bitmap.reset(FreeImage_Load(decode.format, file_name.c_str(), 0));
+    if (!decode.bitmap) return decode;
+    const int width = static_cast<int>(FreeImage_GetWidth(decode.bitmap.get()));
+    const int height = static_cast<int>(FreeImage_GetHeight(decode.bitmap.get()));
+    decode.whole_picture_output = document::scale_selection(
+        decode.bitmap.get(), gfx::Rect{0, 0, width, height}, initial_target_size, initial_target_size);
     return decode;
 }
 
@@ -131,8 +140,18 @@ bool ImageDocument::load(std::string file_name, gfx::Canvas canvas) {
     scale_x = fit.scale_x;
     scale_y = fit.scale_y;
 
-    set_selection_and_size(gfx::RectF{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)},
-                           initial_target_size, initial_target_size);
+    // set_selection_and_size of the whole picture at 32 x 32, using output 0
+    // from the decoding thread when it is the one that call would make.
+    const gfx::RectF whole{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    document::apply_selection_and_size(*this, whole, initial_target_size, initial_target_size);
+    const bool prepared = decode.whole_picture_output && selection.left == 0 && selection.top == 0 &&
+                          selection.right == width && selection.bottom == height &&
+                          target_width == initial_target_size && target_height == initial_target_size;
+    if (prepared) {
+        document::install_outputs(*this, std::move(decode.whole_picture_output));
+    } else {
+        rebuild_outputs();
+    }
     if (!outputs[0]) {
         // FreeImage could not make the outputs (out of memory).
         load_error = LoadError::damaged;

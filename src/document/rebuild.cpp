@@ -5,6 +5,7 @@
 #include "document/display_image.h"
 #include "document/image_document.h"
 #include "document/output_rescale.h"
+#include "document/output_set.h"
 
 namespace {
 
@@ -21,34 +22,45 @@ int rounded(float v) {
 
 }  // namespace
 
-void ImageDocument::set_selection_and_size(gfx::RectF rect, int width, int height) {
+namespace document {
+
+void apply_selection_and_size(ImageDocument& document, gfx::RectF rect, int width, int height) {
     // The picture's bounds belong to it: a selection may touch its edges.
-    const float picture_width = static_cast<float>(FreeImage_GetWidth(source_bitmap.get()));
-    const float picture_height = static_cast<float>(FreeImage_GetHeight(source_bitmap.get()));
+    const float picture_width = static_cast<float>(FreeImage_GetWidth(document.source_bitmap.get()));
+    const float picture_height = static_cast<float>(FreeImage_GetHeight(document.source_bitmap.get()));
     const bool rect_passes = rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0.0f &&
-                             rect.top >= 0.0f && rect.right <= picture_width &&
-                             rect.bottom <= picture_height;
+                             rect.top >= 0.0f && rect.right <= picture_width && rect.bottom <= picture_height;
     if (rect_passes) {
-        selection = gfx::Rect{rounded(rect.left), rounded(rect.top), rounded(rect.right),
-                              rounded(rect.bottom)};
+        document.selection =
+            gfx::Rect{rounded(rect.left), rounded(rect.top), rounded(rect.right), rounded(rect.bottom)};
     }
-    if (is_valid_target_size(width)) target_width = width;
-    if (is_valid_target_size(height)) target_height = height;
+    if (is_valid_target_size(width)) document.target_width = width;
+    if (is_valid_target_size(height)) document.target_height = height;
+}
+
+void install_outputs(ImageDocument& document, FreeImageBitmap output0) {
+    // All five bitmaps are made before any is replaced.
+    std::array<FreeImageBitmap, ImageDocument::output_count> rebuilt;
+    rebuilt[0] = std::move(output0);
+    if (!rebuilt[0]) return;
+    for (int i = 1; i < ImageDocument::output_count; ++i) {
+        rebuilt[i] = enlarge(rebuilt[0].get(), 1 << i);
+        if (!rebuilt[i]) return;
+    }
+    document.outputs.swap(rebuilt);
+
+    update_display_image(document.output_image, document.outputs[0].get(), document.gc);
+    update_display_image(document.zoomed_image, document.outputs[document.zoom].get(), document.gc);
+}
+
+}  // namespace document
+
+void ImageDocument::set_selection_and_size(gfx::RectF rect, int width, int height) {
+    document::apply_selection_and_size(*this, rect, width, height);
     rebuild_outputs();
 }
 
 void ImageDocument::rebuild_outputs() {
-    // All five bitmaps are made before any is replaced, so that a failure
-    // (FreeImage runs out of memory) leaves the previous outputs whole.
-    std::array<document::FreeImageBitmap, output_count> rebuilt;
-    rebuilt[0] = document::scale_selection(source_bitmap.get(), selection, target_width, target_height);
-    if (!rebuilt[0]) return;
-    for (int i = 1; i < output_count; ++i) {
-        rebuilt[i] = document::enlarge(rebuilt[0].get(), 1 << i);
-        if (!rebuilt[i]) return;
-    }
-    outputs.swap(rebuilt);
-
-    document::update_display_image(output_image, outputs[0].get(), gc);
-    document::update_display_image(zoomed_image, outputs[zoom].get(), gc);
+    document::install_outputs(
+        *this, document::scale_selection(source_bitmap.get(), selection, target_width, target_height));
 }

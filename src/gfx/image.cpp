@@ -1,6 +1,7 @@
 #include "gfx/image.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gfx/canvas_state.h"
 #include "gfx/gl_texture.h"
@@ -30,15 +31,24 @@ PixelBuffer copy_part(const PixelBuffer& pixels, Rect part) {
 
 }  // namespace
 
-Image::Image(const Canvas& /*canvas*/, const PixelBuffer& pixels, Rect part, Sampling sampling) {
-    // The canvas is not needed yet: the texture is made at the first draw, in
-    // the context drawn into.
+Image::Image(const Canvas& canvas, const PixelBuffer& pixels, Rect part, Sampling sampling) {
+    // The texture is made at the first draw, in the context drawn into; a
+    // picture too large for the window's context is refused here already.
     if (pixels.is_empty()) {
         throw GraphicsError("cannot make an image of an empty pixel buffer");
     }
     if (part.left < 0 || part.top < 0 || part.right > pixels.width() ||
         part.bottom > pixels.height() || part.width() <= 0 || part.height() <= 0) {
         throw GraphicsError("image part lies outside its pixel buffer");
+    }
+    if (!canvas.is_empty() && canvas.state()->life->alive) {
+        const int max_size = canvas.state()->max_texture_size;
+        if (part.width() > max_size || part.height() > max_size) {
+            throw GraphicsError("picture of " + std::to_string(part.width()) + "x" +
+                                std::to_string(part.height()) +
+                                " pixels is larger than the largest texture (" +
+                                std::to_string(max_size) + ")");
+        }
     }
     auto data = std::make_shared<Data>();
     const bool whole = part.left == 0 && part.top == 0 && part.right == pixels.width() &&

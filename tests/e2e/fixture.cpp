@@ -66,6 +66,18 @@ std::vector<std::string> child_environment(const std::string& display, const std
     return environment;
 }
 
+// Where each thread of a process waits in the kernel: tells a hang at start-up apart from slowness.
+std::string wait_channels(pid_t pid) {
+    std::string channels;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::string comm = read_text_file(task.path().string() + "/comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        channels += comm + ":" + read_text_file(task.path().string() + "/wchan") + " ";
+    }
+    return channels;
+}
+
 }  // namespace
 
 bool is_glyph_pixel(Rgb pixel, Rgb text_colour) {
@@ -77,6 +89,8 @@ void TessoraTest::SetUp() {
     program_dir_ = temp_.file("program");
     xdg_dir_ = temp_.file("xdg");
     fs::create_directories(program_dir_);
+    std::error_code ignored;
+    fs::remove_all(output_dir_path(), ignored);  // pictures of an earlier run
     for (const char* sub : {"config", "data", "cache"}) fs::create_directories(xdg_dir_ + "/" + sub);
 
     const std::string binary = program_dir_ + "/tessora";
@@ -120,11 +134,16 @@ TessoraApp& TessoraTest::launch_program() {
 TessoraApp* TessoraTest::start_program() {
     TessoraApp& app = launch_program();
     if (!app.wait_for_window(window_timeout)) {
+        const bool running = app.running();
+        const size_t unmapped = desktop_->find_windows(TessoraApp::window_title_regex, false).size();
         ADD_FAILURE() << "the program's window \"tessora v0.2\" did not appear within "
                       << window_timeout.count() / 1000 << " s"
-                      << (app.running() ? "" : " (the program ended; exit code " +
-                                                   std::to_string(app.wait_for_exit(Milliseconds(0)).value_or(-1)) +
-                                                   ")");
+                      << (running ? " (the program still runs"
+                                  : " (the program ended with exit code " +
+                                        std::to_string(app.wait_for_exit(Milliseconds(0)).value_or(-1)))
+                      << "; windows of that name, shown or not: " << unmapped << ")\n"
+                      << (running ? "program's threads are waiting in: " + wait_channels(app.pid()) : "")
+                      << "\nwhole screen: " << keep_picture(desktop_->capture_screen(), "whole-screen");
         return nullptr;
     }
     // Keyboard focus follows the pointer on a bare X server: keep the pointer
@@ -194,12 +213,15 @@ void TessoraTest::install_logo(const std::string& source_path) {
     if (!source_path.empty()) fs::copy_file(source_path, logo);
 }
 
-std::string TessoraTest::output_dir() const {
+std::string TessoraTest::output_dir_path() const {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     const char* root = std::getenv("TESSORA_E2E_OUTPUT_DIR");
     const std::string base = root != nullptr && *root != '\0' ? root : fs::current_path().string() + "/e2e-output";
-    const std::string dir =
-        base + "/" + safe_file_name(std::string(info->test_suite_name()) + "." + info->name());
+    return base + "/" + safe_file_name(std::string(info->test_suite_name()) + "." + info->name());
+}
+
+std::string TessoraTest::output_dir() const {
+    const std::string dir = output_dir_path();
     fs::create_directories(dir);
     return dir;
 }

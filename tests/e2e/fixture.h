@@ -80,6 +80,8 @@ protected:
     testing::AssertionResult pixel_is(const RgbImage& shot, int x, int y, Rgb expected, int tolerance) const;
 
 private:
+    std::string output_dir_path() const;
+
     TempDir temp_;
     std::string program_dir_;
     std::string xdg_dir_;

@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -74,10 +77,15 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
             const std::string& working_dir, int output_fd) {
     ExecArguments exec_args(args, environment);
     FileDescriptor null_input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
     if (pid == 0) {
         setpgid(0, 0);
+        // Should the test itself be killed (a ctest timeout), its X server and
+        // program go with it instead of lingering.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(125);
         if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(126);
         if (null_input.get() >= 0) dup2(null_input.get(), STDIN_FILENO);
         if (output_fd >= 0) {
@@ -100,6 +108,14 @@ int exit_code_of(int status) {
 bool file_exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+// The process id in an X server's lock file, or -1.
+pid_t lock_owner(int display_number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(display_number) + "-lock");
+    int pid = -1;
+    if (!(lock >> pid)) return -1;
+    return pid;
 }
 
 std::vector<WindowId> parse_window_ids(const std::string& output) {
@@ -235,12 +251,17 @@ XServer::XServer(const std::string& log_path) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (file_exists(socket) || file_exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
 
+        // -noreset: by default the server resets whenever its last client
+        // leaves (after every xdotool call before the program connects), and a
+        // program connecting during a reset gets no display.
         process_.emplace(std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-screen", "0", xvfb_screen,
-                                                  "-nolisten", "tcp"},
+                                                  "-nolisten", "tcp", "-noreset"},
                          environment, "", log_path);
         const auto deadline = Clock::now() + xvfb_start_timeout;
         while (Clock::now() < deadline && process_->running() && !file_exists(socket)) sleep_for(poll_interval);
-        if (process_->running() && file_exists(socket)) {
+        // Another server may have taken the number at the same moment: the
+        // lock file names the server that owns the display.
+        if (process_->running() && file_exists(socket) && lock_owner(n) == process_->pid()) {
             number_ = n;
             return;
         }
@@ -289,8 +310,10 @@ void Desktop::mouse_move(int screen_x, int screen_y) const {
 void Desktop::mouse_down() const { xdotool({"mousedown", "1"}); }
 void Desktop::mouse_up() const { xdotool({"mouseup", "1"}); }
 
-std::vector<WindowId> Desktop::find_windows(const std::string& name_regex) const {
-    const ToolResult result = xdotool({"search", "--onlyvisible", "--name", name_regex});
+std::vector<WindowId> Desktop::find_windows(const std::string& name_regex, bool visible_only) const {
+    std::vector<std::string> args{"search", "--name", name_regex};
+    if (visible_only) args.insert(args.begin() + 1, "--onlyvisible");
+    const ToolResult result = xdotool(args);
     return parse_window_ids(result.output);
 }
 

@@ -123,8 +123,8 @@ public:
     void mouse_down() const;
     void mouse_up() const;
 
-    // Visible windows whose name matches the regular expression.
-    std::vector<WindowId> find_windows(const std::string& name_regex) const;
+    // Visible (or all) windows whose name matches the regular expression.
+    std::vector<WindowId> find_windows(const std::string& name_regex, bool visible_only = true) const;
     std::vector<WindowId> visible_windows() const;
     std::string window_name(WindowId window) const;
     std::optional<WindowId> wait_for_window(const std::string& name_regex, Milliseconds timeout) const;
@@ -174,6 +174,7 @@ public:
     void drag(int from_x, int from_y, int to_x, int to_y, int steps = 5) const;
 
     bool running() { return process_.running(); }
+    pid_t pid() const { return process_.pid(); }
     std::optional<int> wait_for_exit(Milliseconds timeout) { return process_.wait_for_exit(timeout); }
 
 private:

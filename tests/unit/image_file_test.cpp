@@ -116,6 +116,50 @@ std::vector<std::uint8_t> pcx_24bit() {
     return file;
 }
 
+// CRC-32 as PNG chunks use it.
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void append_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void append_chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+    append_u32(png, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    append_u32(png, crc32(body.data(), body.size()));
+}
+
+// A 2 by 1 RGB PNG (no alpha channel) whose transparent colour is blue: red,
+// then blue. FreeImage writes no such file, so it is put together here, with
+// the pixels in a stored (uncompressed) deflate block.
+std::vector<std::uint8_t> rgb_png_with_transparent_colour() {
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    append_chunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+    append_chunk(png, "tRNS", {0, 0, 0, 0, 0, 255});
+    const std::vector<std::uint8_t> raw{0, 255, 0, 0, 0, 0, 255};  // filter byte, then R,G,B twice
+    std::vector<std::uint8_t> zlib{0x78, 0x01, 0x01, static_cast<std::uint8_t>(raw.size()), 0,
+                                   static_cast<std::uint8_t>(~raw.size()), 0xFF};
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    std::uint32_t a = 1, b = 0;  // Adler-32
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    append_u32(zlib, (b << 16) | a);
+    append_chunk(png, "IDAT", zlib);
+    append_chunk(png, "IEND", {});
+    return png;
+}
+
 void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -165,6 +209,7 @@ protected:
         FreeImage_GetScanLine(keyed.get(), 0)[1] = 1;
         save(FIF_PNG, keyed.get(), "keyed.png");
 
+        write_bytes(folder_ / "keyed-rgb.png", rgb_png_with_transparent_colour());
         write_bytes(folder_ / "rgb.pcx", pcx_24bit());
         write_bytes(folder_ / "empty.png", {});
         std::vector<std::uint8_t> png = read_bytes(folder_ / "rgb.png");
@@ -230,13 +275,18 @@ TEST_F(DecodeImageFile, JpegDecodesUnderBothExtensions) {
     }
 }
 
-TEST_F(DecodeImageFile, PaletteTransparencyBecomesAlpha) {
-    const gfx::PixelBuffer pixels = gfx::decode_image_file(path("keyed.png"));
-    ASSERT_FALSE(pixels.is_empty());
-    ASSERT_TRUE(gfx::has_alpha(pixels.format())) << format_name(pixels.format());
-    EXPECT_EQ(pixel_at(pixels, 0, 0).a, 255) << pixel_at(pixels, 0, 0);
-    EXPECT_EQ(pixel_at(pixels, 0, 0).r, 255) << pixel_at(pixels, 0, 0);
-    EXPECT_EQ(pixel_at(pixels, 1, 0).a, 0) << pixel_at(pixels, 1, 0);
+TEST_F(DecodeImageFile, TransparentColoursBecomeAlpha) {
+    // Palette pictures and RGB pictures with a transparent colour both come
+    // from the decoder with a colour key: red stays opaque, blue goes clear.
+    for (const char* name : {"keyed.png", "keyed-rgb.png"}) {
+        SCOPED_TRACE(name);
+        const gfx::PixelBuffer pixels = gfx::decode_image_file(path(name));
+        ASSERT_FALSE(pixels.is_empty());
+        ASSERT_EQ(pixels.width(), 2);
+        ASSERT_TRUE(gfx::has_alpha(pixels.format())) << format_name(pixels.format());
+        EXPECT_EQ(pixel_at(pixels, 0, 0), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixel_at(pixels, 1, 0).a, 0) << pixel_at(pixels, 1, 0);
+    }
 }
 
 TEST_F(DecodeImageFile, FailuresGiveAnEmptyBuffer) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+enum class PictureKind {
+    jpeg,      // 24-bit RGB
+    rgba_png,  // 32-bit with alpha
+};
+
+// A generated test picture of about `megapixels` million pixels (3:2 or 4:3),
+// written once per run into a temporary folder that is removed at exit.
+// Returns its path.
+std::string bench_picture(int megapixels, PictureKind kind);
+
+// Width and height used for a size.
+int picture_width(int megapixels);
+int picture_height(int megapixels);
+
+}  // namespace bench

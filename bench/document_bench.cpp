@@ -1,0 +1,322 @@
+// The document's heavy operations against the plain way of doing the same:
+// the output rebuild (FreeImage_Copy + FreeImage_Rescale five times), loading
+// (the two decodes one after the other) and the peak memory of a load. Each
+// pair runs interleaved in the same benchmark and is reported as a ratio.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_pictures.h"
+#include "bench_summary.h"
+#include "document/display_image.h"
+#include "document/image_document.h"
+#include "gfx/image_file.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using document::FreeImageBitmap;
+
+constexpr int rebuild_target = 32;
+constexpr int rebuild_zoom = 2;
+constexpr double full_rebuild_goal = 0.2;
+constexpr double quarter_rebuild_goal = 0.8;
+constexpr double load_goal = 0.65;
+constexpr double peak_memory_goal = 2.2;
+constexpr int goal_megapixels = 24;
+
+double milliseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+struct PairedTimes {
+    std::vector<double> ours;
+    std::vector<double> literal;
+};
+
+// Counters and a summary line; goal <= 0 means no goal for this case.
+void report(benchmark::State& state, const std::string& name, const PairedTimes& times, double goal) {
+    const double ours = median(times.ours);
+    const double literal = median(times.literal);
+    const double ratio = literal > 0.0 ? ours / literal : 0.0;
+    state.counters["ours_ms"] = ours;
+    state.counters["literal_ms"] = literal;
+    state.counters["ratio"] = ratio;
+    char line[200];
+    if (goal > 0.0) {
+        state.counters["goal"] = goal;
+        std::snprintf(line, sizeof line, "%-34s ours %8.1f ms  literal %8.1f ms  ratio %.3f  (goal <= %.2f: %s)",
+                      name.c_str(), ours, literal, ratio, goal, ratio <= goal ? "met" : "MISSED");
+    } else {
+        std::snprintf(line, sizeof line, "%-34s ours %8.1f ms  literal %8.1f ms  ratio %.3f", name.c_str(), ours,
+                      literal, ratio);
+    }
+    bench::add_summary_line(line);
+}
+
+// Full-resolution FreeImage bitmaps of the generated JPEGs, loaded once.
+FIBITMAP* source_bitmap(int megapixels, bench::PictureKind kind) {
+    static std::map<std::pair<int, bench::PictureKind>, FreeImageBitmap> loaded;
+    FreeImageBitmap& bitmap = loaded[{megapixels, kind}];
+    if (!bitmap) {
+        const std::string path = bench::bench_picture(megapixels, kind);
+        bitmap.reset(FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0));
+    }
+    return bitmap.get();
+}
+
+// The rebuild done the plain way: crop, scale, four enlargements of output 0
+// and two new display images.
+struct LiteralRebuild {
+    FreeImageBitmap outputs[ImageDocument::output_count];
+    gfx::Image output_image;
+    gfx::Image zoomed_image;
+
+    void run(FIBITMAP* source, const gfx::Rect& selection, int target, int zoom) {
+        FreeImageBitmap crop(
+            FreeImage_Copy(source, selection.left, selection.top, selection.right, selection.bottom));
+        outputs[0].reset(FreeImage_Rescale(crop.get(), target, target, FILTER_BOX));
+        crop.reset();
+        for (int i = 1; i < ImageDocument::output_count; ++i) {
+            outputs[i].reset(FreeImage_Rescale(outputs[0].get(), target << i, target << i, FILTER_BOX));
+        }
+        output_image = display_image_from_bitmap(outputs[0].get(), gfx::Canvas());
+        zoomed_image = display_image_from_bitmap(outputs[zoom].get(), gfx::Canvas());
+    }
+};
+
+// A document that borrows a bitmap for its source.
+struct BorrowingDocument {
+    ImageDocument document;
+    explicit BorrowingDocument(FIBITMAP* source) { document.source_bitmap.reset(source); }
+    ~BorrowingDocument() { document.source_bitmap.release(); }
+};
+
+// Args: megapixels, 0 for the whole picture or 1 for its middle quarter.
+void BM_Rebuild(benchmark::State& state) {
+    const int megapixels = static_cast<int>(state.range(0));
+    const bool quarter = state.range(1) == 1;
+    FIBITMAP* source = source_bitmap(megapixels, bench::PictureKind::jpeg);
+    const int width = static_cast<int>(FreeImage_GetWidth(source));
+    const int height = static_cast<int>(FreeImage_GetHeight(source));
+    const gfx::Rect selection = quarter ? gfx::Rect{width / 4, height / 4, width / 4 + width / 2, height / 4 + height / 2}
+                                        : gfx::Rect{0, 0, width, height};
+
+    BorrowingDocument borrowed(source);
+    ImageDocument& document = borrowed.document;
+    document.zoom = rebuild_zoom;
+    document.set_selection_and_size(gfx::RectF{float(selection.left), float(selection.top), float(selection.right),
+                                               float(selection.bottom)},
+                                    rebuild_target, rebuild_target);
+    LiteralRebuild literal;
+
+    PairedTimes times;
+    bool literal_first = true;
+    for (auto _ : state) {
+        Clock::time_point start;
+        if (literal_first) {
+            start = Clock::now();
+            literal.run(source, selection, rebuild_target, rebuild_zoom);
+            times.literal.push_back(milliseconds_since(start));
+        }
+        start = Clock::now();
+        document.rebuild_outputs();
+        const double ours = milliseconds_since(start);
+        times.ours.push_back(ours);
+        state.SetIterationTime(ours / 1000.0);
+        if (!literal_first) {
+            start = Clock::now();
+            literal.run(source, selection, rebuild_target, rebuild_zoom);
+            times.literal.push_back(milliseconds_since(start));
+        }
+        literal_first = !literal_first;
+    }
+    const std::string name = "rebuild " + std::to_string(megapixels) + " MP " + (quarter ? "quarter" : "whole") +
+                             " at " + std::to_string(rebuild_target);
+    const double goal = megapixels == goal_megapixels ? (quarter ? quarter_rebuild_goal : full_rebuild_goal) : 0.0;
+    report(state, name, times, goal);
+}
+
+// The two decodes one after the other, as the plain load does them.
+void literal_load(const std::string& path) {
+    const gfx::PixelBuffer screen = gfx::decode_image_file(path);
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    const FreeImageBitmap bitmap(FreeImage_Load(format, path.c_str(), 0));
+    benchmark::DoNotOptimize(screen.row(0));
+    benchmark::DoNotOptimize(bitmap.get());
+}
+
+// Args: megapixels, 0 for the JPEG or 1 for the RGBA PNG. Without a display:
+// the CPU part of loading.
+void BM_Load(benchmark::State& state) {
+    const int megapixels = static_cast<int>(state.range(0));
+    const bench::PictureKind kind = state.range(1) == 0 ? bench::PictureKind::jpeg : bench::PictureKind::rgba_png;
+    const std::string path = bench::bench_picture(megapixels, kind);
+
+    PairedTimes times;
+    bool literal_first = true;
+    for (auto _ : state) {
+        if (literal_first) {
+            const Clock::time_point start = Clock::now();
+            literal_load(path);
+            times.literal.push_back(milliseconds_since(start));
+        }
+        {
+            ImageDocument document;
+            const Clock::time_point start = Clock::now();
+            const bool loaded = document.load(path, gfx::Canvas());
+            const double ours = milliseconds_since(start);
+            if (!loaded) state.SkipWithError("load failed");
+            times.ours.push_back(ours);
+            state.SetIterationTime(ours / 1000.0);
+        }
+        if (!literal_first) {
+            const Clock::time_point start = Clock::now();
+            literal_load(path);
+            times.literal.push_back(milliseconds_since(start));
+        }
+        literal_first = !literal_first;
+    }
+    const std::string name = "load " + std::to_string(megapixels) + " MP " +
+                             (kind == bench::PictureKind::jpeg ? "JPEG" : "RGBA PNG");
+    report(state, name, times, megapixels == goal_megapixels && kind == bench::PictureKind::jpeg ? load_goal : 0.0);
+}
+
+// A value in kB from /proc/self/status ("VmRSS", "VmHWM").
+long status_kilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+struct PeakMemory {
+    int loaded = 0;
+    long baseline_kb = -1;
+    long peak_kb = -1;
+};
+
+// Loads the file in a child process and measures how far its resident
+// memory rose above what it started with.
+PeakMemory measure_load_in_child(const std::string& path) {
+    PeakMemory result;
+    int channel[2];
+    if (::pipe(channel) != 0) return result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        {
+            // Start the high-water mark afresh at the current size.
+            std::ofstream reset("/proc/self/clear_refs");
+            reset << "5";
+        }
+        PeakMemory measured;
+        measured.baseline_kb = status_kilobytes("VmRSS");
+        {
+            ImageDocument document;
+            measured.loaded = document.load(path, gfx::Canvas()) ? 1 : 0;
+            measured.peak_kb = status_kilobytes("VmHWM");
+        }
+        const ssize_t written = ::write(channel[1], &measured, sizeof measured);
+        ::_exit(written == sizeof measured ? 0 : 1);
+    }
+    ::close(channel[1]);
+    if (child > 0) {
+        if (::read(channel[0], &result, sizeof result) != sizeof result) result = PeakMemory{};
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    ::close(channel[0]);
+    return result;
+}
+
+void BM_LoadPeakMemory(benchmark::State& state) {
+    const std::string path = bench::bench_picture(goal_megapixels, bench::PictureKind::jpeg);
+    const int width = bench::picture_width(goal_megapixels);
+    const int height = bench::picture_height(goal_megapixels);
+    const double bitmap_mb = ((width * 3 + 3) / 4 * 4) * static_cast<double>(height) / (1024.0 * 1024.0);
+    PeakMemory peak;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        peak = measure_load_in_child(path);
+        state.SetIterationTime(milliseconds_since(start) / 1000.0);
+    }
+    if (peak.loaded != 1 || peak.peak_kb < 0 || peak.baseline_kb < 0) {
+        state.SkipWithError("the child could not load or measure");
+        return;
+    }
+    const double rise_mb = (peak.peak_kb - peak.baseline_kb) / 1024.0;
+    const double ratio = rise_mb / bitmap_mb;
+    state.counters["peak_rise_MB"] = rise_mb;
+    state.counters["bitmap_MB"] = bitmap_mb;
+    state.counters["ratio"] = ratio;
+    state.counters["goal"] = peak_memory_goal;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%-34s peak rise %6.1f MB  FreeImage bitmap %6.1f MB  ratio %.3f  (goal <= %.2f: %s)",
+                  "load 24 MP JPEG, peak memory", rise_mb, bitmap_mb, ratio, peak_memory_goal,
+                  ratio <= peak_memory_goal ? "met" : "MISSED");
+    bench::add_summary_line(line);
+}
+
+// Memory first, while this process holds no big bitmaps of its own.
+BENCHMARK(BM_LoadPeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Rebuild)
+    ->ArgNames({"MP", "quarter"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({12, 0})
+    ->Args({12, 1})
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild)
+    ->ArgNames({"MP", "quarter"})
+    ->Args({24, 0})
+    ->Args({24, 1})
+    ->Args({48, 0})
+    ->Args({48, 1})
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Load)
+    ->ArgNames({"MP", "png"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({12, 0})
+    ->Args({12, 1})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->ArgNames({"MP", "png"})->Args({24, 0})->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->ArgNames({"MP", "png"})
+    ->Args({24, 1})
+    ->Args({48, 0})
+    ->Args({48, 1})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
