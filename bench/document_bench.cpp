@@ -49,7 +49,17 @@ double median(std::vector<double> values) {
 struct PairedTimes {
     std::vector<double> ours;
     std::vector<double> literal;
+    // Processor time (user + system, all threads), where measured.
+    std::vector<double> ours_cpu;
+    std::vector<double> literal_cpu;
 };
+
+double process_cpu_milliseconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 // Counters and a summary line; goal <= 0 means no goal for this case.
 void report(benchmark::State& state, const std::string& name, const PairedTimes& times, double goal) {
@@ -59,6 +69,10 @@ void report(benchmark::State& state, const std::string& name, const PairedTimes&
     state.counters["ours_ms"] = ours;
     state.counters["literal_ms"] = literal;
     state.counters["ratio"] = ratio;
+    if (!times.ours_cpu.empty()) {
+        state.counters["ours_cpu_ms"] = median(times.ours_cpu);
+        state.counters["literal_cpu_ms"] = median(times.literal_cpu);
+    }
     char line[200];
     if (goal > 0.0) {
         state.counters["goal"] = goal;
@@ -171,27 +185,28 @@ void BM_Load(benchmark::State& state) {
     const std::string path = bench::bench_picture(megapixels, kind);
 
     PairedTimes times;
+    const auto run_literal = [&times, &path] {
+        const double cpu_start = process_cpu_milliseconds();
+        const Clock::time_point start = Clock::now();
+        literal_load(path);
+        times.literal.push_back(milliseconds_since(start));
+        times.literal_cpu.push_back(process_cpu_milliseconds() - cpu_start);
+    };
     bool literal_first = true;
     for (auto _ : state) {
-        if (literal_first) {
-            const Clock::time_point start = Clock::now();
-            literal_load(path);
-            times.literal.push_back(milliseconds_since(start));
-        }
+        if (literal_first) run_literal();
         {
             ImageDocument document;
+            const double cpu_start = process_cpu_milliseconds();
             const Clock::time_point start = Clock::now();
             const bool loaded = document.load(path, gfx::Canvas());
             const double ours = milliseconds_since(start);
+            times.ours_cpu.push_back(process_cpu_milliseconds() - cpu_start);
             if (!loaded) state.SkipWithError("load failed");
             times.ours.push_back(ours);
             state.SetIterationTime(ours / 1000.0);
         }
-        if (!literal_first) {
-            const Clock::time_point start = Clock::now();
-            literal_load(path);
-            times.literal.push_back(milliseconds_since(start));
-        }
+        if (!literal_first) run_literal();
         literal_first = !literal_first;
     }
     const std::string name = "load " + std::to_string(megapixels) + " MP " +

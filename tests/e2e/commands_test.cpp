@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "fixture.h"
 
@@ -71,10 +73,20 @@ testing::AssertionResult outline_is_at(const RgbImage& shot, PixelRect selection
     for (double f : {0.25, 0.5, 0.75}) {
         const int y = static_cast<int>(r.top + f * (r.bottom - r.top));
         const int x = static_cast<int>(r.left + f * (r.right - r.left));
-        if (!grey_near_column(r.left, y)) return testing::AssertionFailure() << "no left edge near x " << r.left << " at y " << y;
-        if (!grey_near_column(r.right, y)) return testing::AssertionFailure() << "no right edge near x " << r.right << " at y " << y;
-        if (!grey_near_row(r.top, x)) return testing::AssertionFailure() << "no top edge near y " << r.top << " at x " << x;
-        if (!grey_near_row(r.bottom, x)) return testing::AssertionFailure() << "no bottom edge near y " << r.bottom << " at x " << x;
+        auto at = [](const char* edge, double position, int across) {
+            std::ostringstream text;
+            text << edge << " " << position << " at " << across;
+            return text.str();
+        };
+        const std::pair<bool, std::string> edges[] = {
+            {grey_near_column(r.left, y), at("left edge near x", r.left, y)},
+            {grey_near_column(r.right, y), at("right edge near x", r.right, y)},
+            {grey_near_row(r.top, x), at("top edge near y", r.top, x)},
+            {grey_near_row(r.bottom, x), at("bottom edge near y", r.bottom, x)},
+        };
+        for (const auto& [found, description] : edges) {
+            if (!found) return testing::AssertionFailure() << "no " << description;
+        }
     }
     auto on_outline = [&](int x, int y) {
         const bool within_rows = y >= r.top - 1.5 && y <= r.bottom + 1.5;
@@ -85,9 +97,9 @@ testing::AssertionResult outline_is_at(const RgbImage& shot, PixelRect selection
     for (int y = 5; y < 214; ++y) {
         for (int x = 5; x < 316; ++x) {
             if (shot.contains(x, y) && is_outline_pixel(shot.pixel(x, y)) && !on_outline(x, y)) {
-                return testing::AssertionFailure() << "outline-grey pixel at (" << x << ", " << y
-                                                   << ") away from the outline (" << r.left << ", " << r.top
-                                                   << ")-(" << r.right << ", " << r.bottom << ")";
+                return testing::AssertionFailure()
+                       << "outline-grey pixel at (" << x << ", " << y << ") away from the outline (" << r.left << ", "
+                       << r.top << ")-(" << r.right << ", " << r.bottom << ")";
             }
         }
     }
@@ -123,9 +135,8 @@ protected:
     void expect_outline(TessoraApp& app, PixelRect selection) {
         const RgbImage shot =
             app.wait_for_screen([&](const RgbImage& s) { return bool(outline_is_at(s, selection)); }, change_timeout);
-        EXPECT_TRUE(outline_is_at(shot, selection))
-            << "selection (" << selection.left << ", " << selection.top << ")-(" << selection.right << ", "
-            << selection.bottom << ")";
+        EXPECT_TRUE(outline_is_at(shot, selection)) << "selection (" << selection.left << ", " << selection.top << ")-("
+                                                    << selection.right << ", " << selection.bottom << ")";
     }
 
     // A key pressed while modifiers are held over several frames, as a person does.
@@ -168,8 +179,7 @@ TEST_F(Commands, LoadShowsEditorThenDragArrowsAndPlusChangeIt) {
     // Keypad plus doubles the target size: 64 by 64, its caption 15 px below the result.
     desktop().key("KP_Add");
     expect_results(*app, {100, 60, 300, 260}, 64, default_zoom_factor, "after-plus");
-    const int caption_bottom =
-        lowest_glyph_row(app->last_screenshot(), result_left, 383, result_left + 40, 402, black);
+    const int caption_bottom = lowest_glyph_row(app->last_screenshot(), result_left, 383, result_left + 40, 402, black);
     EXPECT_TRUE(caption_bottom == 396 || caption_bottom == 397)
         << "size caption \"64x64\": expected its lowest row at 396 or 397 (baseline 397), actual " << caption_bottom;
 
@@ -195,11 +205,12 @@ TEST_F(Commands, SaveWritesFiveEnlargementsOfTheResult) {
 
     // A dot inside the name: only the last one starts the extension.
     ASSERT_TRUE(save_outputs_as(*app, out_dir + "/pixel.art.png"));
-    const std::array<std::string, 5> names{"pixel.art_1.png", "pixel.art_2.png", "pixel.art_4.png",
-                                           "pixel.art_8.png", "pixel.art_16.png"};
+    const std::array<std::string, 5> names{"pixel.art_1.png", "pixel.art_2.png", "pixel.art_4.png", "pixel.art_8.png",
+                                           "pixel.art_16.png"};
     const auto deadline = std::chrono::steady_clock::now() + files_timeout;
     auto all_written = [&] {
-        return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return fs::exists(out_dir + "/" + n); });
+        return std::all_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return fs::exists(out_dir + "/" + n); });
     };
     while (!all_written() && std::chrono::steady_clock::now() < deadline) sleep_for(Milliseconds(100));
     sleep_for(Milliseconds(300));  // let the last file be finished
@@ -256,7 +267,8 @@ TEST_F(Commands, CancelledOpenDialogKeepsTheStartScreen) {
     ASSERT_TRUE(desktop().wait_for_no_window(open_dialog_title, dialog_timeout))
         << "the open dialog did not close on Escape";
     // The Escape that cancelled the dialog belongs to the dialog, not to the program.
-    EXPECT_FALSE(app->wait_for_exit(Milliseconds(1000)).has_value()) << "the program ended when the dialog was cancelled";
+    EXPECT_FALSE(app->wait_for_exit(Milliseconds(1000)).has_value())
+        << "the program ended when the dialog was cancelled";
 
     const RgbImage after = app->settled_screenshot();
     EXPECT_TRUE(region_matches(after, 0, 0, before, 0, "start-screen-after-cancel"));

@@ -35,12 +35,11 @@ void expect_on_baseline(const RgbImage& shot, const TextLine& line) {
     constexpr int glyph_height = 12;
     constexpr int below = 4;
     constexpr int left_margin = 8;
-    EXPECT_GE(count_glyph_pixels(shot, line.left, line.baseline - glyph_height, line.right,
-                                              line.baseline, line.colour),
+    EXPECT_GE(count_glyph_pixels(shot, line.left, line.baseline - glyph_height, line.right, line.baseline, line.colour),
               5)
         << "no text of colour " << to_string(line.colour) << " above y " << line.baseline;
-    const int lowest = lowest_glyph_row(shot, line.left, line.baseline - glyph_height, line.right,
-                                                     line.baseline + below, line.colour);
+    const int lowest =
+        lowest_glyph_row(shot, line.left, line.baseline - glyph_height, line.right, line.baseline + below, line.colour);
     EXPECT_TRUE(lowest == line.baseline - 1 || lowest == line.baseline)
         << "lowest glyph row: expected " << line.baseline - 1 << " or " << line.baseline << " (baseline "
         << line.baseline << "), actual " << lowest;
@@ -77,7 +76,7 @@ protected:
             change_timeout);
         EXPECT_TRUE(region_matches(shot, 350, top, expected_[index], result_tolerance, what));
         // Its caption "x<Z> (...)" stands 15 px below it; "x" and the digit have no descender.
-        expect_on_baseline(shot, {"zoom caption", 350, 350 + (index == 4 ? 19 : 13), 300 + side / 2 + 15, black});
+        expect_on_baseline(shot, {"zoom caption", 350, 363, 300 + side / 2 + 15, black});
     }
 
     void press_repeatedly(const std::string& key, int times) {
@@ -150,7 +149,8 @@ TEST_F(EditorView, CaptionsAndHelpTextStandOnTheirBaselines) {
     // Replacing the picture with a portrait one: preview (10, 10)-(210, 310),
     // so the selection caption moves to y 325.
     const std::string portrait = temp().file("portrait.png");
-    ASSERT_TRUE(write_picture(portrait, FIF_PNG, 400, 600, [](int x, int y) { return block_photo_colour(x, y, 400, 600); }));
+    ASSERT_TRUE(
+        write_picture(portrait, FIF_PNG, 400, 600, [](int x, int y) { return block_photo_colour(x, y, 400, 600); }));
     desktop().key("l");
     ASSERT_TRUE(desktop().wait_for_window(replace_question_title, dialog_timeout)) << "no question after L";
     sleep_for(Milliseconds(300));

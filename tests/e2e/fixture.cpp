@@ -46,9 +46,9 @@ std::string read_text_file(const std::string& path) {
 
 std::vector<std::string> child_environment(const std::string& display, const std::string& xdg_dir) {
     // Variables that would point a child at another display or at the user's own settings.
-    const std::vector<std::string> replaced{"DISPLAY",         "WAYLAND_DISPLAY", "GSETTINGS_BACKEND",
-                                            "NO_AT_BRIDGE",    "LIBGL_ALWAYS_SOFTWARE", "XDG_CONFIG_HOME",
-                                            "XDG_DATA_HOME",   "XDG_CACHE_HOME",  "SDL_VIDEODRIVER"};
+    const std::vector<std::string> replaced{"DISPLAY",       "WAYLAND_DISPLAY",       "GSETTINGS_BACKEND",
+                                            "NO_AT_BRIDGE",  "LIBGL_ALWAYS_SOFTWARE", "XDG_CONFIG_HOME",
+                                            "XDG_DATA_HOME", "XDG_CACHE_HOME",        "SDL_VIDEODRIVER"};
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry(*e);
@@ -136,8 +136,8 @@ TessoraApp* TessoraTest::start_program() {
     if (!app.wait_for_window(window_timeout)) {
         const bool running = app.running();
         const size_t unmapped = desktop_->find_windows(TessoraApp::window_title_regex, false).size();
-        ADD_FAILURE() << "the program's window \"tessora v0.2\" did not appear within "
-                      << window_timeout.count() / 1000 << " s"
+        ADD_FAILURE() << "the program's window \"tessora v0.2\" did not appear within " << window_timeout.count() / 1000
+                      << " s"
                       << (running ? " (the program still runs"
                                   : " (the program ended with exit code " +
                                         std::to_string(app.wait_for_exit(Milliseconds(0)).value_or(-1)))
@@ -200,8 +200,8 @@ testing::AssertionResult TessoraTest::quit_with_escape(TessoraApp& app) {
     const std::optional<int> code = app.wait_for_exit(exit_timeout);
     if (!code) {
         app.screenshot();
-        return testing::AssertionFailure() << "the program did not end within " << exit_timeout.count() / 1000
-                                           << " s after Escape";
+        return testing::AssertionFailure()
+               << "the program did not end within " << exit_timeout.count() / 1000 << " s after Escape";
     }
     if (*code != 0) return testing::AssertionFailure() << "exit code after Escape: expected 0, actual " << *code;
     return testing::AssertionSuccess();
@@ -232,15 +232,13 @@ std::string TessoraTest::keep_picture(const RgbImage& image, const std::string& 
     return path;
 }
 
-testing::AssertionResult TessoraTest::region_matches(const RgbImage& shot, int left, int top,
-                                                     const RgbImage& expected, int tolerance,
-                                                     const std::string& what) const {
+testing::AssertionResult TessoraTest::region_matches(const RgbImage& shot, int left, int top, const RgbImage& expected,
+                                                     int tolerance, const std::string& what) const {
     if (expected.empty()) return testing::AssertionFailure() << what << ": no expected picture";
     if (!shot.contains(left, top) || !shot.contains(left + expected.width() - 1, top + expected.height() - 1)) {
-        return testing::AssertionFailure() << what << ": the region (" << left << ", " << top << ") size "
-                                           << expected.width() << "x" << expected.height()
-                                           << " is not inside the screenshot of " << shot.width() << "x"
-                                           << shot.height();
+        return testing::AssertionFailure()
+               << what << ": the region (" << left << ", " << top << ") size " << expected.width() << "x"
+               << expected.height() << " is not inside the screenshot of " << shot.width() << "x" << shot.height();
     }
     int mismatches = 0;
     int worst = 0;
@@ -262,10 +260,9 @@ testing::AssertionResult TessoraTest::region_matches(const RgbImage& shot, int l
     const std::string actual_path =
         keep_picture(shot.crop(left, top, expected.width(), expected.height()), what + "-actual");
     const std::string expected_path = keep_picture(expected, what + "-expected");
-    return testing::AssertionFailure() << what << ": " << mismatches << " of "
-                                       << expected.width() * expected.height()
-                                       << " pixels differ by more than " << tolerance << " (worst " << worst
-                                       << "); " << first.str() << "\n  actual: " << actual_path
+    return testing::AssertionFailure() << what << ": " << mismatches << " of " << expected.width() * expected.height()
+                                       << " pixels differ by more than " << tolerance << " (worst " << worst << "); "
+                                       << first.str() << "\n  actual: " << actual_path
                                        << "\n  expected: " << expected_path;
 }
 
@@ -282,8 +279,7 @@ bool region_equals(const RgbImage& shot, int left, int top, const RgbImage& expe
     return true;
 }
 
-testing::AssertionResult TessoraTest::pixel_is(const RgbImage& shot, int x, int y, Rgb expected,
-                                               int tolerance) const {
+testing::AssertionResult TessoraTest::pixel_is(const RgbImage& shot, int x, int y, Rgb expected, int tolerance) const {
     if (!shot.contains(x, y)) {
         return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the screenshot of "
                                            << shot.width() << "x" << shot.height();

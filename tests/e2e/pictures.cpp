@@ -34,9 +34,7 @@ Bitmap to_24_bits(FIBITMAP* bitmap) {
 
 bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-int colour_distance(Rgb a, Rgb b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+int colour_distance(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
 std::string to_string(Rgb colour) {
     return "(" + std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " + std::to_string(colour.b) + ")";
@@ -97,8 +95,7 @@ RgbImage RgbImage::load(const std::string& path) {
 
 bool RgbImage::operator==(const RgbImage& other) const {
     return width_ == other.width_ && height_ == other.height_ && pixels_.size() == other.pixels_.size() &&
-           std::equal(pixels_.begin(), pixels_.end(), other.pixels_.begin(),
-                      [](Rgb a, Rgb b) { return a == b; });
+           std::equal(pixels_.begin(), pixels_.end(), other.pixels_.begin(), [](Rgb a, Rgb b) { return a == b; });
 }
 
 bool write_picture(const std::string& path, FREE_IMAGE_FORMAT format, int width, int height,

@@ -71,7 +71,7 @@ Rgb block_photo_colour(int x, int y, int width, int height);
 struct PixelRect {
     int left = 0;
     int top = 0;
-    int right = 0;  // exclusive
+    int right = 0;   // exclusive
     int bottom = 0;  // exclusive
 };
 

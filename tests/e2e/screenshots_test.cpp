@@ -27,8 +27,7 @@ Rgb landscape_colour(int x, int y) {
     const double t = static_cast<double>(y) / height;
     const double halo = std::max(0.0, 1.0 - sun / 260.0);
     return {static_cast<int>(std::min(255.0, 80 + 170 * t + 60 * halo)),
-            static_cast<int>(std::min(255.0, 140 + 60 * t + 40 * halo)),
-            static_cast<int>(230 - 60 * t)};
+            static_cast<int>(std::min(255.0, 140 + 60 * t + 40 * halo)), static_cast<int>(230 - 60 * t)};
 }
 
 using Screenshots = TessoraTest;

@@ -85,8 +85,14 @@ TEST_F(StartScreen, ShowsNoticePromptAndStretchedLogoOnDarkGrey) {
     for (const LogoPoint& p : logo_points) {
         EXPECT_TRUE(pixel_is(shot, p.x, p.y, p.colour, logo_tolerance)) << "logo: " << p.where;
     }
-    for (auto [x, y] : {std::pair{logo_left - 1, 200}, {logo_right, 200}, {logo_left - 1, 300}, {logo_right, 300},
-                        {300, logo_top - 1}, {500, logo_top - 1}, {300, logo_bottom}, {500, logo_bottom}}) {
+    for (auto [x, y] : {std::pair{logo_left - 1, 200},
+                        {logo_right, 200},
+                        {logo_left - 1, 300},
+                        {logo_right, 300},
+                        {300, logo_top - 1},
+                        {500, logo_top - 1},
+                        {300, logo_bottom},
+                        {500, logo_bottom}}) {
         EXPECT_TRUE(pixel_is(shot, x, y, dark_grey, flat_tolerance)) << "just outside the logo's box";
     }
     EXPECT_EQ(count_glyph_pixels(shot, logo_left, 370, logo_right, 410, dark_blue), 0)
