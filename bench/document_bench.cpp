@@ -63,12 +63,18 @@ double process_cpu_milliseconds() {
 
 // Counters and a summary line; goal <= 0 means no goal for this case.
 void report(benchmark::State& state, const std::string& name, const PairedTimes& times, double goal) {
+    if (times.ours.empty() || times.literal.empty()) return;
     const double ours = median(times.ours);
     const double literal = median(times.literal);
     const double ratio = literal > 0.0 ? ours / literal : 0.0;
+    // The best runs of each, less disturbed by other work on the machine.
+    const double best_ours = *std::min_element(times.ours.begin(), times.ours.end());
+    const double best_literal = *std::min_element(times.literal.begin(), times.literal.end());
+    const double best_ratio = best_literal > 0.0 ? best_ours / best_literal : 0.0;
     state.counters["ours_ms"] = ours;
     state.counters["literal_ms"] = literal;
     state.counters["ratio"] = ratio;
+    state.counters["best_ratio"] = best_ratio;
     if (!times.ours_cpu.empty()) {
         state.counters["ours_cpu_ms"] = median(times.ours_cpu);
         state.counters["literal_cpu_ms"] = median(times.literal_cpu);
@@ -76,11 +82,12 @@ void report(benchmark::State& state, const std::string& name, const PairedTimes&
     char line[200];
     if (goal > 0.0) {
         state.counters["goal"] = goal;
-        std::snprintf(line, sizeof line, "%-34s ours %8.1f ms  literal %8.1f ms  ratio %.3f  (goal <= %.2f: %s)",
-                      name.c_str(), ours, literal, ratio, goal, ratio <= goal ? "met" : "MISSED");
+        std::snprintf(line, sizeof line,
+                      "%-34s ours %8.1f ms  literal %8.1f ms  ratio %.3f (best runs %.3f)  goal <= %.2f: %s",
+                      name.c_str(), ours, literal, ratio, best_ratio, goal, ratio <= goal ? "met" : "MISSED");
     } else {
-        std::snprintf(line, sizeof line, "%-34s ours %8.1f ms  literal %8.1f ms  ratio %.3f", name.c_str(), ours,
-                      literal, ratio);
+        std::snprintf(line, sizeof line, "%-34s ours %8.1f ms  literal %8.1f ms  ratio %.3f (best runs %.3f)",
+                      name.c_str(), ours, literal, ratio, best_ratio);
     }
     bench::add_summary_line(line);
 }

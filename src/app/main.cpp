@@ -2,7 +2,20 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/failure_report.h"
+#include "gfx/graphics_error.h"
+
+namespace {
+constexpr int exit_after_failure = -1;
+}
 
 int main(int argc, char** argv) {
-    return application_entry(std::vector<std::string>(argv, argv + argc));
+    try {
+        return application_entry(std::vector<std::string>(argv, argv + argc));
+    } catch (const gfx::GraphicsError& error) {
+        // The libraries themselves could not start (no display, no OpenGL):
+        // report it the same way instead of aborting.
+        report_failure(error.what());
+        return exit_after_failure;
+    }
 }

@@ -20,15 +20,33 @@ bool has_display_layout(FIBITMAP* bitmap) {
            (bpp == true_colour_bpp || bpp == true_colour_alpha_bpp);
 }
 
+// A standard bitmap (8, 24 or 32 bits) that shows a non-standard one.
+FreeImageBitmap standard_for_display(FIBITMAP* bitmap) {
+    switch (FreeImage_GetImageType(bitmap)) {
+        case FIT_UINT16:
+            // The high byte of each level, so that the picture keeps its
+            // brightness (a stretch to the full range would not).
+            return FreeImageBitmap(FreeImage_ConvertTo8Bits(bitmap));
+        case FIT_RGBF:
+        case FIT_RGBAF:
+            return FreeImageBitmap(FreeImage_ToneMapping(bitmap, FITMO_DRAGO03, 0.0, 0.0));
+        default:
+            return FreeImageBitmap(FreeImage_ConvertToStandardType(bitmap, TRUE));
+    }
+}
+
 // A 32-bit copy of a bitmap of any other depth, for the screen only; null
 // when FreeImage cannot convert it.
 FreeImageBitmap converted_for_display(FIBITMAP* bitmap) {
-    if (FreeImage_GetImageType(bitmap) == FIT_BITMAP) {
-        return FreeImageBitmap(FreeImage_ConvertTo32Bits(bitmap));
+    switch (FreeImage_GetImageType(bitmap)) {
+        case FIT_BITMAP:
+        case FIT_RGB16:
+        case FIT_RGBA16:
+            return FreeImageBitmap(FreeImage_ConvertTo32Bits(bitmap));
+        default:
+            break;
     }
-    // 16-bit grey, 48/64-bit colour and floating point: FreeImage converts
-    // these to 32 bits only by way of a standard 8, 24 or 32-bit bitmap.
-    const FreeImageBitmap standard(FreeImage_ConvertToStandardType(bitmap, TRUE));
+    const FreeImageBitmap standard = standard_for_display(bitmap);
     if (!standard) return nullptr;
     return FreeImageBitmap(FreeImage_ConvertTo32Bits(standard.get()));
 }

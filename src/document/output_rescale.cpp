@@ -34,9 +34,9 @@ void repeat_pixels_in_row(const std::uint8_t* source, int width, int bytes, int 
 }
 
 bool is_plain_greyscale(FIBITMAP* bitmap) {
-    // FreeImage_Rescale gives an 8-bit result only for greyscale, with the
-    // same ordered palette; anything else (unordered or transparent palettes)
-    // it turns into true colour.
+    // FreeImage_Rescale carries 8-bit values over unchanged only under an
+    // ordered grey palette (black or white first) without transparency; it
+    // maps other palettes to grey levels or to true colour.
     const FREE_IMAGE_COLOR_TYPE type = FreeImage_GetColorType(bitmap);
     return (type == FIC_MINISBLACK || type == FIC_MINISWHITE) && !FreeImage_IsTransparent(bitmap) &&
            FreeImage_GetTransparencyCount(bitmap) == 0;

@@ -163,35 +163,92 @@ struct OtherDepthCase {
     const char* name;
     FREE_IMAGE_TYPE type;
     int bpp;
+    // Three pixels: dark, light, middle; their grey levels (blue byte) on
+    // the screen, or -1 where only "opaque and not blank" is checked.
+    std::vector<double> values;
+    int dark, light, middle;
 };
 
-TEST(DisplayImageFromBitmap, OtherDepthsBecome32BitsForTheScreen) {
-    const OtherDepthCase cases[] = {
-        {"8-bit grey", FIT_BITMAP, 8},   {"1-bit", FIT_BITMAP, 1},       {"4-bit", FIT_BITMAP, 4},
-        {"16-bit 565", FIT_BITMAP, 16},  {"16-bit grey", FIT_UINT16, 16}, {"48-bit", FIT_RGB16, 48},
-        {"64-bit", FIT_RGBA16, 64},      {"float grey", FIT_FLOAT, 32},   {"float colour", FIT_RGBF, 96},
-        {"complex", FIT_COMPLEX, 128},
-    };
-    for (const OtherDepthCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        document::FreeImageBitmap bitmap(FreeImage_AllocateT(c.type, 5, 3, c.bpp));
-        ASSERT_NE(nullptr, bitmap);
-        gfx::Image image = display_image_from_bitmap(bitmap.get(), gfx::Canvas());
-        EXPECT_EQ(5, image.width());
-        EXPECT_EQ(3, image.height());
-        EXPECT_EQ(gfx::PixelFormat::bgra32, image.pixels().format());
-        // And again in place.
-        document::update_display_image(image, bitmap.get(), gfx::Canvas());
-        EXPECT_EQ(5, image.width());
+// Writes values[i] into channel c of pixel i / channels for the pixel types below.
+void fill_pixels(FIBITMAP* bitmap, const std::vector<double>& values) {
+    BYTE* row = FreeImage_GetScanLine(bitmap, 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        switch (FreeImage_GetImageType(bitmap)) {
+            case FIT_UINT16:
+            case FIT_RGB16:
+            case FIT_RGBA16:
+                reinterpret_cast<WORD*>(row)[i] = static_cast<WORD>(values[i]);
+                break;
+            case FIT_FLOAT:
+            case FIT_RGBF:
+                reinterpret_cast<float*>(row)[i] = static_cast<float>(values[i]);
+                break;
+            default:
+                row[i] = static_cast<BYTE>(values[i]);
+        }
     }
 }
 
-TEST(DisplayImageFromBitmap, GreyLevelsShowAsGrey) {
-    document::FreeImageBitmap grey(FreeImage_Allocate(2, 1, 8));
-    FreeImage_GetScanLine(grey.get(), 0)[0] = 40;
-    FreeImage_GetScanLine(grey.get(), 0)[1] = 200;
-    const gfx::Image image = display_image_from_bitmap(grey.get(), gfx::Canvas());
-    EXPECT_EQ((std::vector<std::uint8_t>{40, 40, 40, 255, 200, 200, 200, 255}), row_bytes(image.pixels(), 0));
+TEST(DisplayImageFromBitmap, OtherDepthsShowOnTheScreenAs32Bits) {
+    const OtherDepthCase cases[] = {
+        {"8-bit grey", FIT_BITMAP, 8, {10, 240, 128}, 10, 240, 128},
+        {"16-bit grey", FIT_UINT16, 16, {2560, 61440, 32768}, 10, 240, 128},
+        {"48-bit", FIT_RGB16, 48, {2560, 2560, 2560, 61440, 61440, 61440, 32768, 32768, 32768}, 10, 240, 128},
+        {"64-bit", FIT_RGBA16, 64, {2560, 2560, 2560, 65535, 61440, 61440, 61440, 65535, 32768, 32768, 32768, 65535},
+         10, 240, 128},
+        {"float grey", FIT_FLOAT, 32, {0.0, 1.0, 0.5}, 0, 255, 128},
+        {"float colour", FIT_RGBF, 96, {0.05, 0.05, 0.05, 0.9, 0.9, 0.9, 0.4, 0.4, 0.4}, -1, -1, -1},
+    };
+    for (const OtherDepthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        document::FreeImageBitmap bitmap(FreeImage_AllocateT(c.type, 3, 1, c.bpp));
+        ASSERT_NE(nullptr, bitmap);
+        fill_pixels(bitmap.get(), c.values);
+
+        gfx::Image image = display_image_from_bitmap(bitmap.get(), gfx::Canvas());
+        ASSERT_EQ(3, image.width());
+        ASSERT_EQ(1, image.height());
+        ASSERT_EQ(gfx::PixelFormat::bgra32, image.pixels().format());
+        const std::vector<std::uint8_t> row = row_bytes(image.pixels(), 0);
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(255, row[4 * x + 3]) << "alpha of pixel " << x;
+        }
+        if (c.dark >= 0) {
+            EXPECT_EQ(c.dark, row[0]);
+            EXPECT_EQ(c.light, row[4]);
+            EXPECT_EQ(c.middle, row[8]);
+        } else {
+            EXPECT_LT(row[0], row[8]);
+            EXPECT_LT(row[8], row[4]);
+        }
+
+        // Rewritten in place, the same.
+        document::update_display_image(image, bitmap.get(), gfx::Canvas());
+        EXPECT_EQ(row, row_bytes(image.pixels(), 0));
+    }
+}
+
+struct UnusualCase {
+    const char* name;
+    FREE_IMAGE_TYPE type;
+    int bpp;
+};
+
+TEST(DisplayImageFromBitmap, EveryOtherPixelTypeGivesAnImageOfItsSize) {
+    const UnusualCase cases[] = {
+        {"1-bit", FIT_BITMAP, 1},        {"4-bit", FIT_BITMAP, 4},      {"16-bit colour", FIT_BITMAP, 16},
+        {"signed 16-bit", FIT_INT16, 16}, {"32-bit grey", FIT_UINT32, 32}, {"double", FIT_DOUBLE, 64},
+        {"complex", FIT_COMPLEX, 128},   {"float RGBA", FIT_RGBAF, 128},
+    };
+    for (const UnusualCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        document::FreeImageBitmap bitmap(FreeImage_AllocateT(c.type, 5, 3, c.bpp));
+        ASSERT_NE(nullptr, bitmap);
+        const gfx::Image image = display_image_from_bitmap(bitmap.get(), gfx::Canvas());
+        EXPECT_EQ(5, image.width());
+        EXPECT_EQ(3, image.height());
+        EXPECT_EQ(gfx::PixelFormat::bgra32, image.pixels().format());
+    }
 }
 
 }  // namespace
