@@ -32,8 +32,10 @@ test: test-deps build asan
 	cd $(ASAN_DIR) && ctest --output-on-failure
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
-bench: deps build
-	./$(BUILD_DIR)/tessora_bench
+# The frame benchmark needs an X display: a virtual one when there is none.
+bench: test-deps build
+	@if [ -n "$$DISPLAY" ]; then ./$(BUILD_DIR)/tessora_bench; \
+	else xvfb-run -a -s '-screen 0 1024x768x24' ./$(BUILD_DIR)/tessora_bench; fi
 
 screenshots: test-deps build
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'

@@ -1,0 +1,131 @@
+// What a frame with a loaded picture costs: a scripted editing session (moves,
+// resizes, size and zoom steps) drawn frame after frame in a real window, with
+// the median time of the document's drawing, of the commands and of the whole
+// frame. Needs an X display (make bench starts a virtual one when there is none).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/input_state.h"
+#include "bench_pictures.h"
+#include "bench_summary.h"
+#include "gfx/color.h"
+#include "gfx/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int key_left = 37;
+constexpr int key_up = 38;
+constexpr int key_right = 39;
+constexpr int key_down = 40;
+constexpr int key_multiply = 106;
+constexpr int key_plus = 107;
+constexpr int key_minus = 109;
+constexpr int key_divide = 111;
+
+struct ScriptStep {
+    int key;  // -1: a frame without a command
+    bool shift;
+    bool ctrl;
+};
+
+// One round of a user's editing: every command kind, and idle frames between.
+const std::vector<ScriptStep> session_script = {
+    {key_right, false, false}, {-1, false, false},        {key_down, false, true},
+    {key_left, true, false},   {-1, false, false},        {key_multiply, false, false},
+    {key_multiply, false, false}, {key_plus, false, false}, {-1, false, false},
+    {key_up, true, true},      {key_divide, false, false}, {key_minus, false, false},
+    {key_divide, false, false}, {key_left, false, false},  {-1, false, false},
+    {key_up, false, false},
+};
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_EditorFrame(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no X display (run through make bench)");
+        return;
+    }
+    const int megapixels = static_cast<int>(state.range(0));
+    const std::string picture = bench::bench_picture(megapixels, bench::PictureKind::jpeg);
+
+    gfx::CoreLibrary core;
+    gfx::DisplayLibrary display;
+    gfx::OpenGLLibrary opengl;
+    gfx::Window window("frame bench", 800, 600);
+    Application app;
+    app.gc = window.canvas();
+    create_fonts(app.gc);
+    app.gc.use_pixel_coordinates();
+    gfx::BlendMode blend_mode;
+    blend_mode.enable_blending(true);
+    app.gc.set_blend_mode(blend_mode);
+
+    app.document = std::make_unique<ImageDocument>();
+    if (!app.document->load(picture, app.gc)) {
+        state.SkipWithError("the bench picture did not load");
+        return;
+    }
+
+    std::vector<double> draw_ms;
+    std::vector<double> command_ms;
+    std::vector<double> frame_ms;
+    InputState input;
+    std::size_t step = 0;
+    for (auto _ : state) {
+        const auto frame_start = Clock::now();
+        app.gc.clear(gfx::colors::dark_gray);
+        app.draw_help_text();
+        const auto draw_start = Clock::now();
+        app.document->draw();
+        const auto draw_end = Clock::now();
+        window.present();
+
+        input.begin_frame();
+        gfx::process_events();
+        const ScriptStep& next = session_script[step++ % session_script.size()];
+        if (next.key >= 0) {
+            input.key_hit[next.key] = 1;
+            input.shift = next.shift;
+            input.ctrl = next.ctrl;
+        }
+        const auto command_start = Clock::now();
+        app.update(input);
+        const auto frame_end = Clock::now();
+
+        draw_ms.push_back(ms_between(draw_start, draw_end));
+        command_ms.push_back(ms_between(command_start, frame_end));
+        frame_ms.push_back(ms_between(frame_start, frame_end));
+    }
+    state.counters["draw_ms"] = median(draw_ms);
+    state.counters["commands_ms"] = median(command_ms);
+    state.counters["frame_ms"] = median(frame_ms);
+
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "frame with a %d MP picture: median draw %.2f ms, commands %.2f ms, whole frame %.2f ms "
+                  "(without the 10 ms sleep; %zu frames)",
+                  megapixels, median(draw_ms), median(command_ms), median(frame_ms), frame_ms.size());
+    bench::add_summary_line(line);
+}
+BENCHMARK(BM_EditorFrame)->Arg(1)->Arg(24)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
