@@ -129,3 +129,50 @@ void BM_EditorFrame(benchmark::State& state) {
 BENCHMARK(BM_EditorFrame)->Arg(1)->Arg(24)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The enlarged result has a display image (and texture) of its own, made from
+// output `zoom`. Its price per rebuild is the difference between zoom 4 (a
+// 1024 x 1024 image at target 64) and zoom 0 (the 64 x 64 output 0 again).
+void BM_RebuildAndDraw(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no X display (run through make bench)");
+        return;
+    }
+    const std::string picture = bench::bench_picture(1, bench::PictureKind::jpeg);
+    gfx::CoreLibrary core;
+    gfx::DisplayLibrary display;
+    gfx::OpenGLLibrary opengl;
+    gfx::Window window("rebuild bench", 800, 600);
+    Application app;
+    app.gc = window.canvas();
+    create_fonts(app.gc);
+    app.gc.use_pixel_coordinates();
+    app.document = std::make_unique<ImageDocument>();
+    if (!app.document->load(picture, app.gc)) {
+        state.SkipWithError("the bench picture did not load");
+        return;
+    }
+    ImageDocument& document = *app.document;
+    document.zoom = static_cast<int>(state.range(0));
+    document.set_selection_and_size(gfx::RectF{100.0f, 100.0f, 300.0f, 300.0f}, 64, 64);
+
+    std::vector<double> frame_ms;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        document.rebuild_outputs();
+        app.gc.clear(gfx::colors::dark_gray);
+        document.draw();
+        window.present();
+        frame_ms.push_back(ms_between(start, Clock::now()));
+    }
+    state.counters["rebuild_and_frame_ms"] = median(frame_ms);
+    char line[160];
+    std::snprintf(line, sizeof line, "rebuild + frame at target 64, zoom index %d: median %.2f ms",
+                  document.zoom, median(frame_ms));
+    bench::add_summary_line(line);
+}
+BENCHMARK(BM_RebuildAndDraw)->Arg(0)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace

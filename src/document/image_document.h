@@ -51,6 +51,8 @@ public:
     // The screen decode, reduced to the size the preview needs.
     gfx::PixelBuffer source_pixels;
     gfx::Image output_image;
+    // The enlarged result: output 0's image, drawn 2^zoom times larger with
+    // nearest sampling, which puts output `zoom`'s pixels on the screen.
     gfx::Image zoomed_image;
     gfx::Image source_image;
     gfx::RectF preview_rect;

@@ -50,7 +50,11 @@ void install_outputs(ImageDocument& document, FreeImageBitmap output0) {
     document.outputs.swap(rebuilt);
 
     update_display_image(document.output_image, document.outputs[0].get(), document.gc);
-    update_display_image(document.zoomed_image, document.outputs[document.zoom].get(), document.gc);
+    // Every enlargement is output 0 with each pixel repeated 2^zoom times, which
+    // is exactly what drawing output 0's image 2^zoom times larger with nearest
+    // sampling shows. Sharing the image spares a copy and an upload of up to
+    // 1024 x 1024 pixels per rebuild.
+    document.zoomed_image = document.output_image;
 }
 
 }  // namespace document

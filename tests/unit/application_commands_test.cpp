@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/input_state.h"
 #include "command_test_support.h"
+#include "document_test_support.h"
 
 namespace {
 
@@ -261,8 +262,8 @@ TEST_F(ApplicationCommands, ZoomStaysWithinItsRangeAndStillRebuilds) {
         InputState input = keys({row.key});
         app.update(input);
         EXPECT_EQ(document.zoom, row.zoom_after);
-        // The zoomed image was rebuilt for the index in force now.
-        EXPECT_EQ(document.zoomed_image.width(), 32 << row.zoom_after);
+        // The zoomed image shows the output of the index in force now.
+        test_support::expect_zoomed_image_shows_output(document);
     }
 }
 

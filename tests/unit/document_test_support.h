@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "document/display_image.h"
 #include "document/free_image_bitmap.h"
 #include "document/image_document.h"
 
@@ -66,6 +68,27 @@ inline document::FreeImageBitmap make_bitmap(int width, int height, int bpp,
         }
     }
     return bitmap;
+}
+
+// The zoomed image, drawn 2^zoom times larger with nearest sampling (each
+// pixel repeated into a square), holds output `zoom`'s display pixels.
+inline void expect_zoomed_image_shows_output(const ImageDocument& document) {
+    const int factor = 1 << document.zoom;
+    const gfx::PixelBuffer& small = document.zoomed_image.pixels();
+    const gfx::Image expected_image = display_image_from_bitmap(document.outputs[document.zoom].get(), gfx::Canvas());
+    const gfx::PixelBuffer& expected = expected_image.pixels();
+    ASSERT_EQ(expected.width(), small.width() * factor) << "zoom " << document.zoom;
+    ASSERT_EQ(expected.height(), small.height() * factor) << "zoom " << document.zoom;
+    ASSERT_EQ(expected.format(), small.format());
+    const int bytes = gfx::bytes_per_pixel(small.format());
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const std::uint8_t* want = expected.row(y) + x * bytes;
+            const std::uint8_t* shown = small.row(y / factor) + (x / factor) * bytes;
+            ASSERT_EQ(0, std::memcmp(want, shown, bytes))
+                << "zoom " << document.zoom << ": pixel " << x << ", " << y << " of output " << document.zoom;
+        }
+    }
 }
 
 // A picture whose top half is red and bottom half blue.

@@ -180,7 +180,7 @@ TEST(Load, StartsWithTheWholePictureAt32By32AndZoom2) {
         EXPECT_EQ(32u << i, FreeImage_GetHeight(document.outputs[i].get())) << "output " << i;
     }
     EXPECT_EQ(32, document.output_image.width());
-    EXPECT_EQ(128, document.zoomed_image.width());
+    test_support::expect_zoomed_image_shows_output(document);
     EXPECT_EQ(10.0f, document.preview_rect.left);
     EXPECT_EQ(10.0f, document.preview_rect.top);
     EXPECT_EQ(310.0f, document.preview_rect.right);

@@ -39,8 +39,7 @@ TEST(RebuildOutputs, OutputsAreTheTargetSizeTimesPowersOfTwo) {
             }
             EXPECT_EQ(target, document.output_image.width());
             EXPECT_EQ(target, document.output_image.height());
-            EXPECT_EQ(target << zoom, document.zoomed_image.width());
-            EXPECT_EQ(target << zoom, document.zoomed_image.height());
+            test_support::expect_zoomed_image_shows_output(document);
         }
     }
 }
@@ -57,12 +56,13 @@ TEST(RebuildOutputs, DisplayImagesHoldTheOutputsBottomRowFirst) {
     EXPECT_EQ(repeated({0, 0, 255}, 2), row_bytes(pixels, 1)) << "second row: red";
 
     // Zoom 2: the 8 x 8 enlargement, blue in its first four rows.
-    const gfx::PixelBuffer& zoomed = document.zoomed_image.pixels();
-    ASSERT_EQ(8, zoomed.height());
+    const gfx::Image enlarged = display_image_from_bitmap(document.outputs[2].get(), gfx::Canvas());
+    ASSERT_EQ(8, enlarged.pixels().height());
     for (int row = 0; row < 8; ++row) {
-        EXPECT_EQ(row < 4 ? repeated({255, 0, 0}, 8) : repeated({0, 0, 255}, 8), row_bytes(zoomed, row))
-            << "zoomed row " << row;
+        EXPECT_EQ(row < 4 ? repeated({255, 0, 0}, 8) : repeated({0, 0, 255}, 8), row_bytes(enlarged.pixels(), row))
+            << "enlarged row " << row;
     }
+    test_support::expect_zoomed_image_shows_output(document);
 }
 
 struct RowCase {
@@ -150,7 +150,7 @@ TEST(RebuildOutputs, DisplayImagesFollowEveryRebuild) {
     document.set_selection_and_size(gfx::RectF{0, 30, 40, 40}, 2, 3);  // all blue
     ASSERT_EQ(2, document.output_image.width());
     ASSERT_EQ(3, document.output_image.height());
-    ASSERT_EQ(8, document.zoomed_image.width());
+    test_support::expect_zoomed_image_shows_output(document);
     for (const gfx::Image* image : {&document.output_image, &document.zoomed_image}) {
         const gfx::PixelBuffer& pixels = image->pixels();
         for (int y = 0; y < pixels.height(); ++y) {
