@@ -291,15 +291,9 @@ TEST_F(Commands, UnloadableFileIsReportedAndThePictureStays) {
     sleep_for(Milliseconds(300));
     ASSERT_TRUE(choose_in_open_dialog(bad));
 
-    // A message box: a new window besides the program's own.
-    std::optional<WindowId> message;
-    const auto deadline = std::chrono::steady_clock::now() + dialog_timeout;
-    while (!message && std::chrono::steady_clock::now() < deadline) {
-        for (WindowId id : desktop().visible_windows()) {
-            if (id != app->window()) message = id;
-        }
-        if (!message) sleep_for(Milliseconds(100));
-    }
+    // The message box, found by its title: the closing file dialog may still
+    // be listed for a moment.
+    const std::optional<WindowId> message = desktop().wait_for_window(load_failed_title, dialog_timeout);
     ASSERT_TRUE(message.has_value()) << "no message box after choosing a file that is not a picture";
     std::cerr << "message box: \"" << desktop().window_name(*message) << "\"\n";
     sleep_for(Milliseconds(300));

@@ -26,6 +26,7 @@ inline constexpr Rgb outline_grey{204, 204, 204};
 inline constexpr const char* open_dialog_title = "^Choose a source image$";
 inline constexpr const char* save_dialog_title = "^Save as an image$";
 inline constexpr const char* replace_question_title = "^Source file already loaded$";
+inline constexpr const char* load_failed_title = "^Could not load the picture$";
 
 // A pixel mostly covered by a glyph of the given colour (anti-aliased edges
 // blend with the dark grey background; this asks for well over half cover).
