@@ -59,31 +59,47 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void BM_EditorFrame(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("no X display (run through make bench)");
-        return;
+// A real window with the program's fonts and drawing state, and a document
+// loaded from `picture`.
+struct EditorInWindow {
+    explicit EditorInWindow(const std::string& picture) {
+        app.gc = window.canvas();
+        create_fonts(app.gc);
+        app.gc.use_pixel_coordinates();
+        gfx::BlendMode blend_mode;
+        blend_mode.enable_blending(true);
+        app.gc.set_blend_mode(blend_mode);
+        app.document = std::make_unique<ImageDocument>();
+        if (!app.document->load(picture, app.gc)) app.document.reset();
     }
-    const int megapixels = static_cast<int>(state.range(0));
-    const std::string picture = bench::bench_picture(megapixels, bench::PictureKind::jpeg);
 
     gfx::CoreLibrary core;
     gfx::DisplayLibrary display;
     gfx::OpenGLLibrary opengl;
-    gfx::Window window("frame bench", 800, 600);
+    gfx::Window window{"tessora bench", 800, 600};
     Application app;
-    app.gc = window.canvas();
-    create_fonts(app.gc);
-    app.gc.use_pixel_coordinates();
-    gfx::BlendMode blend_mode;
-    blend_mode.enable_blending(true);
-    app.gc.set_blend_mode(blend_mode);
+};
 
-    app.document = std::make_unique<ImageDocument>();
-    if (!app.document->load(picture, app.gc)) {
-        state.SkipWithError("the bench picture did not load");
-        return;
+// Skips the benchmark (with the reason) unless an editor could be set up.
+std::unique_ptr<EditorInWindow> open_editor(benchmark::State& state, const std::string& picture) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no X display (run through make bench)");
+        return nullptr;
     }
+    auto editor = std::make_unique<EditorInWindow>(picture);
+    if (!editor->app.document) {
+        state.SkipWithError("the bench picture did not load");
+        return nullptr;
+    }
+    return editor;
+}
+
+void BM_EditorFrame(benchmark::State& state) {
+    const int megapixels = static_cast<int>(state.range(0));
+    const auto editor = open_editor(state, bench::bench_picture(megapixels, bench::PictureKind::jpeg));
+    if (!editor) return;
+    Application& app = editor->app;
+    gfx::Window& window = editor->window;
 
     std::vector<double> draw_ms;
     std::vector<double> command_ms;
@@ -128,32 +144,13 @@ void BM_EditorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrame)->Arg(1)->Arg(24)->Iterations(400)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-namespace {
-
-// The enlarged result has a display image (and texture) of its own, made from
-// output `zoom`. Its price per rebuild is the difference between zoom 4 (a
-// 1024 x 1024 image at target 64) and zoom 0 (the 64 x 64 output 0 again).
+// A rebuild and the next frame at the largest enlargement against the
+// smallest: what showing the enlarged result costs per rebuild.
 void BM_RebuildAndDraw(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("no X display (run through make bench)");
-        return;
-    }
-    const std::string picture = bench::bench_picture(1, bench::PictureKind::jpeg);
-    gfx::CoreLibrary core;
-    gfx::DisplayLibrary display;
-    gfx::OpenGLLibrary opengl;
-    gfx::Window window("rebuild bench", 800, 600);
-    Application app;
-    app.gc = window.canvas();
-    create_fonts(app.gc);
-    app.gc.use_pixel_coordinates();
-    app.document = std::make_unique<ImageDocument>();
-    if (!app.document->load(picture, app.gc)) {
-        state.SkipWithError("the bench picture did not load");
-        return;
-    }
+    const auto editor = open_editor(state, bench::bench_picture(1, bench::PictureKind::jpeg));
+    if (!editor) return;
+    Application& app = editor->app;
+    gfx::Window& window = editor->window;
     ImageDocument& document = *app.document;
     document.zoom = static_cast<int>(state.range(0));
     document.set_selection_and_size(gfx::RectF{100.0f, 100.0f, 300.0f, 300.0f}, 64, 64);
