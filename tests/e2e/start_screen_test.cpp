@@ -167,5 +167,28 @@ TEST_F(Shell, LogoThatCannotBeLoadedEndsWithExitCodeOne) {
     }
 }
 
+
+TEST_F(Shell, GraphicsFailureIsReportedInAConsoleBoxAndEndsWithMinusOne) {
+    // A logo wider than any texture the OpenGL driver can hold: making its
+    // image fails inside the program's start-up.
+    constexpr int too_wide = 20000;
+    const std::string wide_logo = temp().file("wide-logo.png");
+    ASSERT_TRUE(RgbImage(too_wide, 1, Rgb{40, 90, 200}).save_png(wide_logo));
+    install_logo(wide_logo);
+
+    TessoraApp& app = launch_program();
+    // Standard input is no terminal here, so the report waits in a box.
+    const std::optional<WindowId> report = desktop().wait_for_window("^Console$", exit_timeout);
+    ASSERT_TRUE(report.has_value()) << "no \"Console\" box after the failure";
+    EXPECT_TRUE(desktop().find_windows(TessoraApp::window_title_regex).empty())
+        << "the program's window is still open while the failure is reported";
+    EXPECT_FALSE(app.wait_for_exit(Milliseconds(500)).has_value()) << "the program did not wait for the user";
+
+    desktop().key("Return");
+    const std::optional<int> code = app.wait_for_exit(exit_timeout);
+    ASSERT_TRUE(code.has_value()) << "the program did not end after the box was closed";
+    EXPECT_EQ(*code, 255) << "exit code -1";
+}
+
 }  // namespace
 }  // namespace e2e
