@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_pictures.h"
+#include "bench_statistics.h"
 #include "bench_summary.h"
 #include "document/display_image.h"
 #include "document/image_document.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+using bench::median;
 using Clock = std::chrono::steady_clock;
 using document::FreeImageBitmap;
 
@@ -37,13 +39,6 @@ constexpr int goal_megapixels = 24;
 
 double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 struct PairedTimes {

@@ -16,12 +16,14 @@
 #include "app/application.h"
 #include "app/input_state.h"
 #include "bench_pictures.h"
+#include "bench_statistics.h"
 #include "bench_summary.h"
 #include "gfx/color.h"
 #include "gfx/window.h"
 
 namespace {
 
+using bench::median;
 using Clock = std::chrono::steady_clock;
 
 constexpr int key_left = 37;
@@ -51,12 +53,6 @@ const std::vector<ScriptStep> session_script = {
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // A real window with the program's fonts and drawing state, and a document

@@ -2,9 +2,8 @@
 // or target size and hands it to set_selection_and_size, which refuses what
 // does not fit and rebuilds the outputs either way.
 
-#include <cmath>
-
 #include "document/image_document.h"
+#include "document/round_half_up.h"
 
 namespace {
 
@@ -19,10 +18,13 @@ constexpr gfx::RectF keep_selection{0.0f, 0.0f, -1.0f, -1.0f};
 // Bounds of the power-of-two searches; the target size never leaves 1..64.
 constexpr int highest_exponent = 10;
 
-float round_half_up(float value) { return std::floor(value + 0.5f); }
-
 float window_to_source(int window_coordinate, float scale) {
     return scale * (static_cast<float>(window_coordinate) - preview_offset);
+}
+
+// The source position of a window coordinate, rounded to a whole pixel.
+float whole_source_pixel(int window_coordinate, float scale) {
+    return static_cast<float>(document::round_half_up(window_to_source(window_coordinate, scale)));
 }
 
 int step_for(bool coarse) { return coarse ? coarse_step : fine_step; }
@@ -31,10 +33,10 @@ int step_for(bool coarse) { return coarse ? coarse_step : fine_step; }
 
 void ImageDocument::select_by_drag(int press_x, int press_y, int release_x, int release_y) {
     const gfx::RectF dragged{
-        round_half_up(window_to_source(press_x, scale_x)),
-        round_half_up(window_to_source(press_y, scale_y)),
-        round_half_up(window_to_source(release_x, scale_x)),
-        round_half_up(window_to_source(release_y, scale_y)),
+        whole_source_pixel(press_x, scale_x),
+        whole_source_pixel(press_y, scale_y),
+        whole_source_pixel(release_x, scale_x),
+        whole_source_pixel(release_y, scale_y),
     };
     set_selection_and_size(dragged, keep_size, keep_size);
 }

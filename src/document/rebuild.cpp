@@ -1,11 +1,13 @@
 // Selection and target size changes, and the output bitmaps built from them.
 
-#include <cmath>
+#include <array>
+#include <utility>
 
 #include "document/display_image.h"
 #include "document/image_document.h"
 #include "document/output_rescale.h"
 #include "document/output_set.h"
+#include "document/round_half_up.h"
 
 namespace {
 
@@ -14,11 +16,6 @@ constexpr int max_target_size = 64;
 
 bool is_valid_target_size(int size) { return size >= min_target_size && size <= max_target_size; }
 
-// floor(v + 0.5) with the sum rounded to single precision.
-int rounded(float v) {
-    const volatile float shifted = v + 0.5f;
-    return static_cast<int>(std::floor(shifted));
-}
 
 }  // namespace
 
@@ -32,7 +29,8 @@ void apply_selection_and_size(ImageDocument& document, gfx::RectF rect, int widt
                              rect.top >= 0.0f && rect.right <= picture_width && rect.bottom <= picture_height;
     if (rect_passes) {
         document.selection =
-            gfx::Rect{rounded(rect.left), rounded(rect.top), rounded(rect.right), rounded(rect.bottom)};
+            gfx::Rect{round_half_up(rect.left), round_half_up(rect.top), round_half_up(rect.right),
+                      round_half_up(rect.bottom)};
     }
     if (is_valid_target_size(width)) document.target_width = width;
     if (is_valid_target_size(height)) document.target_height = height;
