@@ -3,15 +3,17 @@
 # make build - build only
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+PLAIN_DIR ?= build-plain
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps test-deps configure asan bench screenshots clean
+.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean
 
 run: deps build
 	./$(BUILD_DIR)/tessora
 
+# The program alone: a plain build needs none of the test packages.
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tessora
 
 configure:
 	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -22,23 +24,34 @@ deps:
 test-deps:
 	./scripts/install-deps --test
 
+# Everything: the program, the tests and the benchmarks.
+build-all: configure
+	cmake -S . -B $(BUILD_DIR) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
 # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	@test -f $(ASAN_DIR)/CMakeCache.txt || cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTESSORA_SANITIZE=ON -DTESSORA_UNIT_TESTS_ONLY=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
-test: test-deps build asan
+# Proves that the program configures and builds without any test package.
+plain-build:
+	@test -f $(PLAIN_DIR)/CMakeCache.txt || cmake -S . -B $(PLAIN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+	cmake --build $(PLAIN_DIR) -j $(JOBS) --target tessora
+
+test: test-deps build-all asan plain-build
 	./scripts/check-win32-dialogs
 	cd $(ASAN_DIR) && ctest --output-on-failure
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
 # The frame benchmark needs an X display: a virtual one when there is none.
-bench: test-deps build
+bench: test-deps build-all
 	@if [ -n "$$DISPLAY" ]; then ./$(BUILD_DIR)/tessora_bench; \
 	else xvfb-run -a -s '-screen 0 1024x768x24' ./$(BUILD_DIR)/tessora_bench; fi
 
-screenshots: test-deps build
+screenshots: test-deps build-all
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR)

@@ -19,8 +19,8 @@
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
-#include "document/display_image.h"
-#include "document/image_document.h"
+#include "editor/display_image.h"
+#include "editor/image_document.h"
 #include "gfx/image_file.h"
 
 namespace {

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "dialogs/dialogs.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
+#include "dialogs/dialogs.h"
+#include "editor/ui_fonts.h"
 #include "gfx/color.h"
 #include "gfx/graphics_error.h"
 #include "gfx/image_file.h"
@@ -31,7 +33,7 @@ constexpr int exit_after_failure = -1;
 // it has closed.
 class DialogOwnerScope {
 public:
-    explicit DialogOwnerScope(SDL_Window* window) { set_dialog_owner(window); }
+    explicit DialogOwnerScope(gfx::Window& window) { set_dialog_owner(&window); }
     ~DialogOwnerScope() { set_dialog_owner(nullptr); }
     DialogOwnerScope(const DialogOwnerScope&) = delete;
     DialogOwnerScope& operator=(const DialogOwnerScope&) = delete;
@@ -84,7 +86,7 @@ int Application::main() {
     try {
         const std::string title = std::string(title_text) + version_text;
         gfx::Window window(title, window_width, window_height);
-        const DialogOwnerScope dialog_owner(window.sdl_window());
+        const DialogOwnerScope dialog_owner(window);
         gc = window.canvas();
         gfx::InputDevice& keyboard = window.keyboard();
         gfx::InputDevice& mouse = window.mouse();

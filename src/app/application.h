@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "document/image_document.h"
+#include "editor/image_document.h"
 #include "gfx/canvas.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
 
 class InputState;
-
-// The program-wide fonts: Verdana 10, 12, 14 and 30 pixels high.
-extern std::array<gfx::Font, 4> ui_fonts;
-void create_fonts(gfx::Canvas canvas);
 
 // Folder of the running executable with a trailing separator, or "".
 std::string executable_folder();

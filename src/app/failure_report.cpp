@@ -1,6 +1,6 @@
 #include "app/failure_report.h"
 
-#include "app/dialogs.h"
+#include "dialogs/dialogs.h"
 
 #include <SDL.h>
 #include <termios.h>

@@ -11,18 +11,12 @@ bool is_table_key(int id) {
 }  // namespace
 
 void InputState::on_key_down(const gfx::InputEvent& event) {
-    if (is_table_key(event.id)) {
-        key_down[event.id] = 1;
-        key_hit[event.id] = 1;
-    }
+    if (is_table_key(event.id)) key_hit[event.id] = 1;
     shift = event.shift;
     ctrl = event.ctrl;
 }
 
 void InputState::on_key_up(const gfx::InputEvent& event) {
-    if (is_table_key(event.id)) {
-        key_down[event.id] = 0;
-    }
     shift = event.shift;
     ctrl = event.ctrl;
 }

@@ -11,7 +11,6 @@ class InputState {
 public:
     static constexpr int key_count = 256;
 
-    std::array<std::uint8_t, key_count> key_down{};
     std::array<std::uint8_t, key_count> key_hit{};
     bool shift = false;
     bool ctrl = false;

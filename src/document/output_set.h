@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/free_image_bitmap.h"
-#include "document/image_document.h"
+#include "core/free_image_bitmap.h"
+#include "editor/image_document.h"
 #include "gfx/geometry.h"
 
 namespace document {

@@ -30,7 +30,6 @@ Point pointer_position() {
 void set_modifiers(InputEvent& event, Uint16 modifiers) {
     event.shift = (modifiers & KMOD_SHIFT) != 0;
     event.ctrl = (modifiers & KMOD_CTRL) != 0;
-    event.alt = (modifiers & KMOD_ALT) != 0;
 }
 
 void deliver_key(const SDL_KeyboardEvent& key) {
@@ -47,12 +46,8 @@ void deliver_key(const SDL_KeyboardEvent& key) {
     // The modifiers this very event carried, not the state at delivery time.
     set_modifiers(event, key.keysym.mod);
     if (key.type == SDL_KEYDOWN) {
-        int& repeats = window->repeat_counts[key.keysym.sym];
-        repeats = key.repeat != 0 ? repeats + 1 : 0;
-        event.repeat_count = repeats;
         window->keyboard.sig_key_down.emit(event);
     } else {
-        window->repeat_counts.erase(key.keysym.sym);
         window->keyboard.sig_key_up.emit(event);
     }
 }
@@ -108,13 +103,9 @@ void deliver_button(const SDL_MouseButtonEvent& button) {
     event.mouse_pos = Point{button.x, button.y};
     set_modifiers(event, static_cast<Uint16>(SDL_GetModState()));
     if (button.type == SDL_MOUSEBUTTONDOWN) {
-        // Every second press of a quick series is a double click.
-        const bool double_click = button.clicks >= 2 && button.clicks % 2 == 0;
-        if (double_click) {
-            window->mouse.sig_key_dblclk.emit(event);
-        } else {
-            window->mouse.sig_key_down.emit(event);
-        }
+        // The program has no double-click command: a quick second press
+        // starts a drag like any other press.
+        window->mouse.sig_key_down.emit(event);
         return;
     }
     // A release over another window is not ours.

@@ -24,8 +24,6 @@ struct InputEvent {
     Point mouse_pos;  // drawing-area pixels, origin top-left
     bool shift = false;
     bool ctrl = false;
-    bool alt = false;
-    int repeat_count = 0;
 };
 
 // Keeps a handler connected; disconnects it when destroyed.
@@ -55,11 +53,10 @@ private:
     std::shared_ptr<Handlers> handlers_ = std::make_shared<Handlers>();
 };
 
-// A keyboard or a mouse: button-down, button-up and double-click signals.
+// A keyboard or a mouse: button-down and button-up signals.
 struct InputDevice {
     InputSignal sig_key_down;
     InputSignal sig_key_up;
-    InputSignal sig_key_dblclk;
 };
 
 }  // namespace gfx

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 
@@ -91,6 +92,33 @@ InputDevice& Window::mouse() { return impl_->mouse; }
 
 void Window::present() { SDL_GL_SwapWindow(impl_->window.get()); }
 
-SDL_Window* Window::sdl_window() const { return impl_->window.get(); }
+unsigned long Window::x11_window_id() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(impl_->window.get(), &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        return static_cast<unsigned long>(info.info.x11.window);
+    }
+#endif
+    return 0;
+}
+
+void* Window::win32_window_handle() const {
+#if defined(_WIN32)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(impl_->window.get(), &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WINDOWS) {
+        return info.info.win.window;
+    }
+#endif
+    return nullptr;
+}
+
+void Window::take_back_keyboard() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    SDL_RaiseWindow(impl_->window.get());
+    SDL_SetWindowInputFocus(impl_->window.get());
+}
 
 }  // namespace gfx

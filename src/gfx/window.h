@@ -6,8 +6,6 @@
 #include "gfx/canvas.h"
 #include "gfx/input.h"
 
-struct SDL_Window;
-
 namespace gfx {
 
 // A top-level window with an OpenGL 2.0 context: not resizable, not full
@@ -27,7 +25,13 @@ public:
     // Shows the frame drawn since the last call, keeping the swap interval.
     void present();
 
-    SDL_Window* sdl_window() const;
+    // The window system's id of the window (an X11 window), 0 elsewhere.
+    unsigned long x11_window_id() const;
+    // The window system's handle of the window (an HWND on Windows), null elsewhere.
+    void* win32_window_handle() const;
+    // Gives the keyboard back to this window after a dialog, dropping the keys
+    // typed into the dialog so that they never reach the program as commands.
+    void take_back_keyboard();
 
     struct Impl;
 

@@ -35,7 +35,6 @@ struct Window::Impl {
     InputDevice keyboard;
     InputDevice mouse;
     // Automatic repeats seen so far per held key.
-    std::unordered_map<SDL_Keycode, int> repeat_counts;
 };
 
 // The windows that are open, for delivering events.

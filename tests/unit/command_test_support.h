@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "document/free_image_bitmap.h"
-#include "document/image_document.h"
+#include "dialogs/dialogs.h"
+#include "core/free_image_bitmap.h"
+#include "editor/image_document.h"
 
 namespace command_test {
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "document/display_image.h"
-#include "document/free_image_bitmap.h"
-#include "document/image_document.h"
+#include "editor/display_image.h"
+#include "core/free_image_bitmap.h"
+#include "editor/image_document.h"
 
 namespace test_support {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "command_test_support.h"
-#include "document/image_document.h"
-#include "view/editor_layout.h"
+#include "editor/image_document.h"
+#include "editor/editor_layout.h"
 
 namespace {
 

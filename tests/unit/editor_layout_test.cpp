@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "view/editor_layout.h"
+#include "editor/editor_layout.h"
 
 namespace {
 

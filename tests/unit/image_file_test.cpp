@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/free_image_bitmap.h"
+#include "core/free_image_bitmap.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,13 +44,20 @@ TEST(InputSignal, MovingASlotKeepsOneConnectionAndAssigningOverOneDisconnectsIt)
 }
 
 TEST(InputSignal, ASlotMayOutliveItsDevice) {
+    auto captured = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = captured;
     gfx::Slot slot;
     {
         gfx::InputDevice device;
-        slot = device.sig_key_down.connect([](const gfx::InputEvent&) {});
+        slot = device.sig_key_down.connect([captured](const gfx::InputEvent&) {});
+        captured.reset();
+        EXPECT_FALSE(watch.expired());
     }
-    // Destroying the slot now must not touch the device's freed handler list
-    // (the sanitizer build catches it if it does).
+    // The device's handlers went with it, although the slot is still here...
+    EXPECT_TRUE(watch.expired());
+    // ...and disconnecting now touches nothing of the device's (the sanitizer
+    // build catches a use after free).
+    slot = gfx::Slot();
 }
 
 TEST(InputSignal, AHandlerMayDisconnectItselfWhileCalled) {

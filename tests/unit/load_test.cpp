@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/preview_fit.h"
+#include "core/preview_fit.h"
 #include "document_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // stand for: FreeImage_Copy of the selection, FreeImage_Rescale of the crop to
 // the target size, and FreeImage_Rescale of that to 2, 4, 8 and 16 times it.
 
-#include "document/output_rescale.h"
+#include "core/output_rescale.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/free_image_bitmap.h"
+#include "core/free_image_bitmap.h"
 
 namespace {
 

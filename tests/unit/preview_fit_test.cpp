@@ -1,4 +1,4 @@
-#include "document/preview_fit.h"
+#include "core/preview_fit.h"
 
 #include <gtest/gtest.h>
 

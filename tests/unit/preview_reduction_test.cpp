@@ -1,11 +1,11 @@
-#include "document/preview_reduction.h"
+#include "core/preview_reduction.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "document/preview_fit.h"
+#include "core/preview_fit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "document/display_image.h"
+#include "editor/display_image.h"
 #include "document_test_support.h"
 
 namespace {

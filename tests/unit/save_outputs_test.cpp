@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "command_test_support.h"
-#include "document/image_document.h"
+#include "editor/image_document.h"
 
 namespace {
 

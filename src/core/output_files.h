@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/pixelation.h"
+#include "core/result.h"
+#include "core/write_png_file.h"
+
+namespace core {
+
+// The path with its extension removed: everything before the last '.' of the
+// file-name part; the whole path when that part has no '.'.
+std::string before_last_dot(const std::string& path);
+
+// The name of output `index` for files based on `base`: "<base>_<2^index>.png".
+std::string output_file_name(const std::string& base, int index);
+
+// One output file that could not be written, and why.
+struct FileFailure {
+    std::string file;
+    WriteError error;
+};
+
+// Writes the five outputs as "<base>_1.png" ... "<base>_16.png", where base
+// is `chosen_path` without its extension. Each file is written on its own
+// (see write_png_file); the ones that could not be written are returned.
+Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path);
+
+}  // namespace core

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <FreeImage.h>
+
+#include "core/free_image_bitmap.h"
+#include "gfx/geometry.h"
+
+namespace core {
+
+// Output 0: the selection of `source` (picture coordinates, top-down, right and
+// bottom exclusive) scaled to width x height with the box filter. Byte for byte
+// what FreeImage_Copy of the selection followed by FreeImage_Rescale gives, but
+// without copying the selection first where FreeImage can scale a part of a
+// bitmap directly. Null when FreeImage cannot make the bitmap.
+FreeImageBitmap scale_selection(FIBITMAP* source, const gfx::Rect& selection, int width,
+                                int height);
+
+// `bitmap` enlarged `factor` times across and down with the box filter, which
+// repeats each pixel in a factor x factor block: byte for byte what
+// FreeImage_Rescale gives. Null when FreeImage cannot make the bitmap.
+FreeImageBitmap enlarge(FIBITMAP* bitmap, int factor);
+
+// Whether FreeImage_RescaleRect may scale a part of this bitmap directly (it
+// mishandles packed 1- and 4-bit rows and the non-standard pixel types).
+bool can_scale_part_directly(FIBITMAP* bitmap);
+
+// Whether enlarge() repeats the pixels itself for this bitmap.
+bool can_repeat_pixels(FIBITMAP* bitmap);
+
+}  // namespace core

@@ -1,0 +1,62 @@
+#include "core/pixelation.h"
+
+#include <utility>
+
+#include "core/output_rescale.h"
+
+namespace core {
+
+Pixelation::Pixelation(FreeImageBitmap picture, FreeImageBitmap whole_picture_output)
+    : picture_(std::move(picture)),
+      picture_width_(static_cast<int>(FreeImage_GetWidth(picture_.get()))),
+      picture_height_(static_cast<int>(FreeImage_GetHeight(picture_.get()))),
+      selection_{0, 0, picture_width_, picture_height_} {
+    if (whole_picture_output) {
+        install(std::move(whole_picture_output));
+    } else {
+        rebuild();
+    }
+}
+
+bool Pixelation::fits(const gfx::Rect& rect) const {
+    return rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0 && rect.top >= 0 &&
+           rect.right <= picture_width_ && rect.bottom <= picture_height_;
+}
+
+bool Pixelation::is_valid_target_size(int size) { return size >= min_target_size && size <= max_target_size; }
+
+bool Pixelation::set_selection(const gfx::Rect& rect) {
+    if (!fits(rect)) return false;
+    const bool same = rect.left == selection_.left && rect.top == selection_.top &&
+                      rect.right == selection_.right && rect.bottom == selection_.bottom;
+    if (same) return true;
+    selection_ = rect;
+    rebuild();
+    return true;
+}
+
+bool Pixelation::set_target_size(int size) {
+    if (!is_valid_target_size(size)) return false;
+    if (size == target_size_) return true;
+    target_size_ = size;
+    rebuild();
+    return true;
+}
+
+void Pixelation::rebuild() { install(scale_selection(picture_.get(), selection_, target_size_, target_size_)); }
+
+void Pixelation::install(FreeImageBitmap output0) {
+    // All five bitmaps are made before any is replaced, so a failure (out of
+    // memory) leaves the previous outputs whole.
+    std::array<FreeImageBitmap, output_count> rebuilt;
+    rebuilt[0] = std::move(output0);
+    if (!rebuilt[0]) return;
+    for (int i = 1; i < output_count; ++i) {
+        rebuilt[static_cast<std::size_t>(i)] = enlarge(rebuilt[0].get(), 1 << i);
+        if (!rebuilt[static_cast<std::size_t>(i)]) return;
+    }
+    outputs_.swap(rebuilt);
+    ++version_;
+}
+
+}  // namespace core

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/free_image_bitmap.h"
+#include "gfx/geometry.h"
+
+namespace core {
+
+// One picture being turned into pixel art: the full-resolution picture, the
+// selected region, the target size and the five outputs made from them
+// (output i is output 0 enlarged 2^i times). The state changes only through
+// the setters, which rebuild the outputs when, and only when, something
+// changed; `version()` tells a viewer when to refresh.
+class Pixelation {
+public:
+    static constexpr int output_count = 5;
+    static constexpr int min_target_size = 1;
+    static constexpr int max_target_size = 64;
+    static constexpr int initial_target_size = 32;
+
+    // Takes the picture and selects all of it at the initial target size.
+    // `whole_picture_output`, when given, is output 0 for exactly that state
+    // (made while loading) and spares the first rebuild.
+    explicit Pixelation(FreeImageBitmap picture, FreeImageBitmap whole_picture_output = nullptr);
+    Pixelation(const Pixelation&) = delete;
+    Pixelation& operator=(const Pixelation&) = delete;
+
+    int picture_width() const { return picture_width_; }
+    int picture_height() const { return picture_height_; }
+    FIBITMAP* picture() const { return picture_.get(); }
+
+    const gfx::Rect& selection() const { return selection_; }
+    int target_size() const { return target_size_; }
+
+    // Whether `rect` may be the selection: not empty and inside the picture
+    // (it may touch the picture's edges).
+    bool fits(const gfx::Rect& rect) const;
+    static bool is_valid_target_size(int size);
+
+    // Selects `rect` when it fits; otherwise nothing changes. Returns whether
+    // `rect` is now the selection.
+    bool set_selection(const gfx::Rect& rect);
+    // Sets the target size when it is from 1 to 64; otherwise nothing changes.
+    // Returns whether `size` is now the target size.
+    bool set_target_size(int size);
+
+    // The outputs; all null only when the first build failed (out of memory).
+    FIBITMAP* output(int index) const { return outputs_[static_cast<std::size_t>(index)].get(); }
+    bool has_outputs() const { return outputs_[0] != nullptr; }
+    // Changes whenever the outputs are replaced.
+    std::uint64_t version() const { return version_; }
+
+private:
+    void rebuild();
+    void install(FreeImageBitmap output0);
+
+    FreeImageBitmap picture_;
+    int picture_width_ = 0;
+    int picture_height_ = 0;
+    gfx::Rect selection_;
+    int target_size_ = initial_target_size;
+    std::array<FreeImageBitmap, output_count> outputs_;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace core

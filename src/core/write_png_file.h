@@ -1,0 +1,24 @@
+#pragma once
+
+#include <FreeImage.h>
+
+#include <string>
+
+#include "core/result.h"
+
+namespace core {
+
+// Why a file could not be written.
+struct WriteError {
+    enum class Kind { system, encoder } kind = Kind::system;
+    // The system's error number (Kind::system).
+    int error_number = 0;
+};
+
+// Writes `bitmap` as a PNG file at `path` without ever leaving a half-written
+// file there: the picture goes to a new file in the same folder first, is
+// flushed to the disk, and then takes the name in one rename. On failure
+// nothing at `path` changes and the temporary file is gone.
+Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path);
+
+}  // namespace core

@@ -1,0 +1,157 @@
+// The file dialogs and message boxes on Linux, with GTK 3, shown over the
+// program's SDL window.
+
+#include "dialogs/dialogs.h"
+
+#ifndef _WIN32
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "gfx/window.h"
+
+namespace {
+
+const char* const open_title = "Choose a source image";
+const char* const save_title = "Save as an image";
+const char* const cancel_label = "_Cancel";
+const char* const open_label = "_Open";
+const char* const save_label = "_Save";
+const char* const all_files_name = "All Files";
+// GTK's "*.*" would hide names without a dot; "*" lists every file.
+const char* const all_files_pattern = "*";
+
+gfx::Window* dialog_owner = nullptr;
+
+// GTK needs a display; without one every dialog answers "nothing chosen".
+bool gtk_ready() {
+    static const bool ready = gtk_init_check(nullptr, nullptr) != FALSE;
+    return ready;
+}
+
+struct GFreeDeleter {
+    void operator()(gchar* text) const { g_free(text); }
+};
+using OwnedText = std::unique_ptr<gchar, GFreeDeleter>;
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ForeignWindow = std::unique_ptr<GdkWindow, GObjectUnref>;
+
+// Gives the keyboard back to the program's window. Keys typed into the dialog,
+// and the Return or Escape that closed it, must not reach the program as
+// commands once its window has focus again.
+void return_focus_to_owner() {
+    if (dialog_owner != nullptr) dialog_owner->take_back_keyboard();
+}
+
+// Owns one dialog widget: destroys it, lets GTK finish closing it and hands
+// the keyboard back, on every way out of the call that showed it.
+class DialogGuard {
+public:
+    explicit DialogGuard(GtkWidget* widget) : widget_(widget) {}
+    ~DialogGuard() {
+        gtk_widget_destroy(widget_);
+        while (gtk_events_pending()) gtk_main_iteration();
+        return_focus_to_owner();
+    }
+    DialogGuard(const DialogGuard&) = delete;
+    DialogGuard& operator=(const DialogGuard&) = delete;
+
+    GtkWidget* widget() const { return widget_; }
+
+private:
+    GtkWidget* widget_;
+};
+
+// The program's window as GDK sees it, for making the dialog its transient;
+// null when there is no window or it is not an X11 window.
+ForeignWindow owner_as_gdk_window() {
+    if (dialog_owner == nullptr) return nullptr;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    const unsigned long id = dialog_owner->x11_window_id();
+    if (id == 0) return nullptr;
+    return ForeignWindow(gdk_x11_window_foreign_new_for_display(display, id));
+}
+
+// Without a window manager nobody gives the dialog the keyboard; take it.
+gboolean take_focus_when_mapped(GtkWidget* widget, GdkEvent*, gpointer) {
+    gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
+    return FALSE;
+}
+
+// Shows the dialog modally over the program's window; returns the response.
+gint run_dialog(GtkWidget* dialog) {
+    g_signal_connect(dialog, "map-event", G_CALLBACK(take_focus_when_mapped), nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_widget_realize(dialog);
+    const ForeignWindow owner = owner_as_gdk_window();
+    if (owner) gdk_window_set_transient_for(gtk_widget_get_window(dialog), owner.get());
+    return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
+std::string file_dialog(const char* title, GtkFileChooserAction action, const char* accept_label) {
+    if (!gtk_ready()) return "";
+    DialogGuard guard(gtk_file_chooser_dialog_new(title, nullptr, action, cancel_label, GTK_RESPONSE_CANCEL,
+                                                  accept_label, GTK_RESPONSE_ACCEPT, nullptr));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(guard.widget());
+    gtk_dialog_set_default_response(GTK_DIALOG(guard.widget()), GTK_RESPONSE_ACCEPT);
+
+    GtkFileFilter* all_files = gtk_file_filter_new();  // the chooser takes it over
+    gtk_file_filter_set_name(all_files, all_files_name);
+    gtk_file_filter_add_pattern(all_files, all_files_pattern);
+    gtk_file_chooser_add_filter(chooser, all_files);
+
+    if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    }
+
+    if (run_dialog(guard.widget()) != GTK_RESPONSE_ACCEPT) return "";
+    const OwnedText file_name(gtk_file_chooser_get_filename(chooser));
+    return file_name ? std::string(file_name.get()) : std::string();
+}
+
+GtkWidget* message_box(GtkMessageType type, GtkButtonsType buttons, const std::string& text,
+                       const std::string& caption) {
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
+    return box;
+}
+
+}  // namespace
+
+std::string open_file_dialog() { return file_dialog(open_title, GTK_FILE_CHOOSER_ACTION_OPEN, open_label); }
+
+std::string save_file_dialog() { return file_dialog(save_title, GTK_FILE_CHOOSER_ACTION_SAVE, save_label); }
+
+bool ask_yes_no(std::string text, std::string caption) {
+    if (!gtk_ready()) return false;
+    DialogGuard guard(message_box(GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, text, caption));
+    gtk_dialog_set_default_response(GTK_DIALOG(guard.widget()), GTK_RESPONSE_YES);
+    return run_dialog(guard.widget()) == GTK_RESPONSE_YES;
+}
+
+void show_error_message(std::string text, std::string caption) {
+    if (!gtk_ready()) {
+        // No display to show it on: the terminal is the only place left.
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return;
+    }
+    DialogGuard guard(message_box(GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, text, caption));
+    run_dialog(guard.widget());
+}
+
+void set_dialog_owner(gfx::Window* window) { dialog_owner = window; }
+
+#endif  // _WIN32
+
+Dialogs& dialogs() {
+    static Dialogs instance;
+    return instance;
+}

@@ -1,0 +1,78 @@
+// The editing commands: each turns one user action into a requested selection
+// or target size and hands it to set_selection_and_size, which refuses what
+// does not fit; the zoom is the view's alone.
+
+#include "editor/image_document.h"
+#include "core/round_half_up.h"
+
+namespace {
+
+constexpr int fine_step = 1;
+constexpr int coarse_step = 10;
+// A size argument that leaves the target size as it is.
+constexpr int keep_size = -1;
+// A rectangle that is always refused: size changes leave the selection alone.
+constexpr gfx::RectF keep_selection{0.0f, 0.0f, -1.0f, -1.0f};
+// Bounds of the power-of-two searches; the target size never leaves 1..64.
+constexpr int highest_exponent = 10;
+
+// A picture coordinate rounded to a whole pixel.
+float whole_pixel(float coordinate) { return static_cast<float>(core::round_half_up(coordinate)); }
+
+int step_for(bool coarse) { return coarse ? coarse_step : fine_step; }
+
+}  // namespace
+
+void ImageDocument::select_by_drag(gfx::Point press, gfx::Point release) {
+    const gfx::PointF from = preview_.to_picture(press);
+    const gfx::PointF to = preview_.to_picture(release);
+    const gfx::RectF dragged{whole_pixel(from.x), whole_pixel(from.y), whole_pixel(to.x), whole_pixel(to.y)};
+    set_selection_and_size(dragged, keep_size, keep_size);
+}
+
+void ImageDocument::grow_target() {
+    int exponent = 0;
+    while (exponent < highest_exponent && (1 << exponent) < target_size()) ++exponent;
+    const int size = 1 << (exponent + 1);
+    set_selection_and_size(keep_selection, size, size);
+}
+
+void ImageDocument::shrink_target() {
+    int exponent = highest_exponent;
+    while (exponent > 0 && (1 << exponent) > target_size()) --exponent;
+    // Halving 1 gives 0, which set_selection_and_size refuses.
+    const int size = exponent == 0 ? 0 : 1 << (exponent - 1);
+    set_selection_and_size(keep_selection, size, size);
+}
+
+void ImageDocument::move_selection(bool coarse, int dx, int dy) {
+    const int step = step_for(coarse);
+    const gfx::Rect& selection = pixelation_->selection();
+    const gfx::RectF moved{
+        static_cast<float>(selection.left + dx * step),
+        static_cast<float>(selection.top + dy * step),
+        static_cast<float>(selection.right + dx * step),
+        static_cast<float>(selection.bottom + dy * step),
+    };
+    set_selection_and_size(moved, keep_size, keep_size);
+}
+
+void ImageDocument::resize_selection(bool coarse, int dx, int dy) {
+    const int step = step_for(coarse);
+    const gfx::Rect& selection = pixelation_->selection();
+    const gfx::RectF resized{
+        static_cast<float>(selection.left),
+        static_cast<float>(selection.top),
+        static_cast<float>(selection.right + dx * step),
+        static_cast<float>(selection.bottom + dy * step),
+    };
+    set_selection_and_size(resized, keep_size, keep_size);
+}
+
+void ImageDocument::zoom_in() {
+    if (zoom_ < max_zoom) ++zoom_;
+}
+
+void ImageDocument::zoom_out() {
+    if (zoom_ > min_zoom) --zoom_;
+}

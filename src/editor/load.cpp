@@ -1,0 +1,30 @@
+// L: reading a picture file into a new document.
+
+#include <utility>
+
+#include "core/load_picture.h"
+#include "core/preview_fit.h"
+#include "editor/image_document.h"
+
+bool ImageDocument::load(std::string file_name, gfx::Canvas canvas) {
+    gc_ = std::move(canvas);
+    auto loaded = core::load_picture(file_name, core::PreviewDecode::reduce_for_preview);
+    if (!loaded) {
+        load_failure_ = loaded.error();
+        return false;
+    }
+    core::LoadedPicture& picture = loaded.value();
+    pixelation_.emplace(std::move(picture.bitmap), std::move(picture.whole_picture_output));
+    if (!pixelation_->has_outputs()) {
+        // FreeImage could not make the outputs (out of memory).
+        pixelation_.reset();
+        load_failure_ = core::LoadFailure{core::LoadFailureKind::damaged};
+        return false;
+    }
+    preview_ = editor::PreviewMapping(
+        core::fit_preview(pixelation_->picture_width(), pixelation_->picture_height()));
+    const gfx::PixelBuffer& pixels = picture.preview;
+    source_image_ = gfx::Image(gc_, pixels, gfx::Rect{0, 0, pixels.width(), pixels.height()}, gfx::Sampling::smooth);
+    rebuild_outputs();
+    return true;
+}

@@ -1,0 +1,24 @@
+// Selection and target size changes, and the display images of the outputs.
+
+#include "core/round_half_up.h"
+#include "editor/display_image.h"
+#include "editor/image_document.h"
+
+void ImageDocument::set_selection_and_size(gfx::RectF rect, int width, int height) {
+    const gfx::Rect rounded{core::round_half_up(rect.left), core::round_half_up(rect.top),
+                            core::round_half_up(rect.right), core::round_half_up(rect.bottom)};
+    // The checks apply to the requested rectangle, before rounding.
+    const float picture_width = static_cast<float>(pixelation_->picture_width());
+    const float picture_height = static_cast<float>(pixelation_->picture_height());
+    const bool rect_passes = rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0.0f &&
+                             rect.top >= 0.0f && rect.right <= picture_width && rect.bottom <= picture_height;
+    if (rect_passes) pixelation_->set_selection(rounded);
+    if (width == height) pixelation_->set_target_size(width);
+    rebuild_outputs();
+}
+
+void ImageDocument::rebuild_outputs() {
+    if (!pixelation_ || pixelation_->version() == shown_version_) return;
+    editor::update_display_image(output_image_, pixelation_->output(0), gc_);
+    shown_version_ = pixelation_->version();
+}

@@ -1,0 +1,45 @@
+#include "messages/messages.h"
+
+#include <cstring>
+
+namespace messages {
+
+const char* const replace_question = "Source file already loaded - load new file anyway?";
+const char* const replace_caption = "Source file already loaded";
+const char* const load_failed_caption = "Could not load the picture";
+const char* const save_failed_caption = "Could not save the pictures";
+
+std::string load_failure_reason(const core::LoadFailure& failure) {
+    switch (failure.kind) {
+    case core::LoadFailureKind::unreadable:
+        return "The file cannot be read: it does not exist, is a folder or may not be opened.";
+    case core::LoadFailureKind::unsupported_format:
+        return "It is not a picture format this program reads (PNG, JPEG, Targa or PCX, "
+               "named by its extension).";
+    case core::LoadFailureKind::damaged:
+        return "The picture is damaged and cannot be decoded.";
+    case core::LoadFailureKind::too_large:
+        return "The picture is too large: " + std::to_string(failure.width) + " x " +
+               std::to_string(failure.height) + " pixels is more than this program takes on.";
+    }
+    return "";
+}
+
+std::string load_failure_text(const std::string& path, const core::LoadFailure& failure) {
+    return "The file \"" + path + "\" could not be loaded.\n" + load_failure_reason(failure);
+}
+
+std::string write_error_text(const core::WriteError& error) {
+    if (error.kind == core::WriteError::Kind::encoder) return "the PNG encoder failed";
+    return std::strerror(error.error_number);
+}
+
+std::string save_failure_text(const std::vector<core::FileFailure>& failures) {
+    std::string text = "These files could not be written:";
+    for (const core::FileFailure& failure : failures) {
+        text += "\n" + failure.file + " (" + write_error_text(failure.error) + ")";
+    }
+    return text;
+}
+
+}  // namespace messages

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/load_failure.h"
+#include "core/output_files.h"
+#include "core/write_png_file.h"
+
+// Every sentence the program shows a person, in one place.
+namespace messages {
+
+extern const char* const replace_question;
+extern const char* const replace_caption;
+extern const char* const load_failed_caption;
+extern const char* const save_failed_caption;
+
+// Why a picture could not be loaded, in one sentence.
+std::string load_failure_reason(const core::LoadFailure& failure);
+// The load-failure box's text: the file's name, then the reason.
+std::string load_failure_text(const std::string& path, const core::LoadFailure& failure);
+
+// Why one file could not be written, e.g. "Permission denied".
+std::string write_error_text(const core::WriteError& error);
+// The save-failure box's text: each file that was not written, with its reason.
+std::string save_failure_text(const std::vector<core::FileFailure>& failures);
+
+}  // namespace messages
