@@ -27,7 +27,7 @@ namespace {
 
 using bench::median;
 using Clock = std::chrono::steady_clock;
-using document::FreeImageBitmap;
+using core::FreeImageBitmap;
 
 constexpr int rebuild_target = 32;
 constexpr int rebuild_zoom = 2;
@@ -113,16 +113,19 @@ struct LiteralRebuild {
         for (int i = 1; i < ImageDocument::output_count; ++i) {
             outputs[i].reset(FreeImage_Rescale(outputs[0].get(), target << i, target << i, FILTER_BOX));
         }
-        output_image = display_image_from_bitmap(outputs[0].get(), gfx::Canvas());
-        zoomed_image = display_image_from_bitmap(outputs[zoom].get(), gfx::Canvas());
+        output_image = editor::display_image_from_bitmap(outputs[0].get(), gfx::Canvas());
+        zoomed_image = editor::display_image_from_bitmap(outputs[zoom].get(), gfx::Canvas());
     }
 };
 
-// A document that borrows a bitmap for its source.
-struct BorrowingDocument {
+// A document on a copy of a cached picture.
+struct CopiedDocument {
     ImageDocument document;
-    explicit BorrowingDocument(FIBITMAP* source) { document.source_bitmap.reset(source); }
-    ~BorrowingDocument() { document.source_bitmap.release(); }
+    explicit CopiedDocument(FIBITMAP* source) {
+        core::LoadedPicture picture;
+        picture.bitmap.reset(FreeImage_Clone(source));
+        document.open(std::move(picture), gfx::Canvas());
+    }
 };
 
 // Args: megapixels, 0 for the whole picture or 1 for its middle quarter.
@@ -135,12 +138,14 @@ void BM_Rebuild(benchmark::State& state) {
     const gfx::Rect selection = quarter ? gfx::Rect{width / 4, height / 4, width / 4 + width / 2, height / 4 + height / 2}
                                         : gfx::Rect{0, 0, width, height};
 
-    BorrowingDocument borrowed(source);
-    ImageDocument& document = borrowed.document;
-    document.zoom = rebuild_zoom;
-    document.set_selection_and_size(gfx::RectF{float(selection.left), float(selection.top), float(selection.right),
-                                               float(selection.bottom)},
-                                    rebuild_target, rebuild_target);
+    CopiedDocument copied(source);
+    ImageDocument& document = copied.document;
+    // The selection and one a pixel narrower, in turn: every step rebuilds.
+    const gfx::RectF selections[] = {
+        {float(selection.left), float(selection.top), float(selection.right), float(selection.bottom)},
+        {float(selection.left), float(selection.top), float(selection.right - 1), float(selection.bottom)}};
+    int next = 0;
+    document.set_selection_and_size(selections[1], rebuild_target, rebuild_target);
     LiteralRebuild literal;
 
     PairedTimes times;
@@ -153,7 +158,8 @@ void BM_Rebuild(benchmark::State& state) {
             times.literal.push_back(milliseconds_since(start));
         }
         start = Clock::now();
-        document.rebuild_outputs();
+        document.set_selection_and_size(selections[next], -1, -1);
+        next = 1 - next;
         const double ours = milliseconds_since(start);
         times.ours.push_back(ours);
         state.SetIterationTime(ours / 1000.0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "editor/ui_fonts.h"
 #include "app/input_state.h"
 #include "bench_pictures.h"
 #include "bench_statistics.h"
@@ -148,13 +149,18 @@ void BM_RebuildAndDraw(benchmark::State& state) {
     Application& app = editor->app;
     gfx::Window& window = editor->window;
     ImageDocument& document = *app.document;
-    document.zoom = static_cast<int>(state.range(0));
-    document.set_selection_and_size(gfx::RectF{100.0f, 100.0f, 300.0f, 300.0f}, 64, 64);
+    const int zoom = static_cast<int>(state.range(0));
+    while (document.zoom() < zoom) document.zoom_in();
+    while (document.zoom() > zoom) document.zoom_out();
+    // Two selections a pixel apart, as a held arrow key gives.
+    const gfx::RectF selections[] = {{100.0f, 100.0f, 300.0f, 300.0f}, {101.0f, 100.0f, 301.0f, 300.0f}};
+    int next = 0;
 
     std::vector<double> frame_ms;
     for (auto _ : state) {
         const auto start = Clock::now();
-        document.rebuild_outputs();
+        document.set_selection_and_size(selections[next], 64, 64);
+        next = 1 - next;
         app.gc.clear(gfx::colors::dark_gray);
         document.draw();
         window.present();
@@ -163,7 +169,7 @@ void BM_RebuildAndDraw(benchmark::State& state) {
     state.counters["rebuild_and_frame_ms"] = median(frame_ms);
     char line[160];
     std::snprintf(line, sizeof line, "rebuild + frame at target 64, zoom index %d: median %.2f ms",
-                  document.zoom, median(frame_ms));
+                  document.zoom(), median(frame_ms));
     bench::add_summary_line(line);
 }
 BENCHMARK(BM_RebuildAndDraw)->Arg(0)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond);

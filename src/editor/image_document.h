@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/load_failure.h"
+#include "core/load_picture.h"
 #include "core/pixelation.h"
 #include "editor/preview_mapping.h"
 #include "gfx/canvas.h"
@@ -31,6 +32,8 @@ public:
     // otherwise load_failure() says why.
     bool load(std::string file_name, gfx::Canvas canvas);
     const core::LoadFailure& load_failure() const { return load_failure_; }
+    // Takes a picture that is already decoded; what load does after reading.
+    bool open(core::LoadedPicture picture, gfx::Canvas canvas);
 
     // A requested selection (picture pixels, rounded half up) and target size;
     // whatever does not fit is left as it was (editor/rebuild.cpp).

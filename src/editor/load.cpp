@@ -7,13 +7,16 @@
 #include "editor/image_document.h"
 
 bool ImageDocument::load(std::string file_name, gfx::Canvas canvas) {
-    gc_ = std::move(canvas);
     auto loaded = core::load_picture(file_name, core::PreviewDecode::reduce_for_preview);
     if (!loaded) {
         load_failure_ = loaded.error();
         return false;
     }
-    core::LoadedPicture& picture = loaded.value();
+    return open(std::move(loaded.value()), std::move(canvas));
+}
+
+bool ImageDocument::open(core::LoadedPicture picture, gfx::Canvas canvas) {
+    gc_ = std::move(canvas);
     pixelation_.emplace(std::move(picture.bitmap), std::move(picture.whole_picture_output));
     if (!pixelation_->has_outputs()) {
         // FreeImage could not make the outputs (out of memory).
@@ -24,7 +27,10 @@ bool ImageDocument::load(std::string file_name, gfx::Canvas canvas) {
     preview_ = editor::PreviewMapping(
         core::fit_preview(pixelation_->picture_width(), pixelation_->picture_height()));
     const gfx::PixelBuffer& pixels = picture.preview;
-    source_image_ = gfx::Image(gc_, pixels, gfx::Rect{0, 0, pixels.width(), pixels.height()}, gfx::Sampling::smooth);
+    source_image_ = pixels.is_empty() ? gfx::Image()
+                                      : gfx::Image(gc_, pixels, gfx::Rect{0, 0, pixels.width(), pixels.height()},
+                                                   gfx::Sampling::smooth);
+    shown_version_ = 0;
     rebuild_outputs();
     return true;
 }

@@ -34,7 +34,6 @@ const std::string replace_question =
 InputState keys(std::initializer_list<int> hit) {
     InputState input;
     for (int key : hit) {
-        input.key_down[key] = 1;
         input.key_hit[key] = 1;
     }
     return input;
@@ -120,15 +119,15 @@ TEST_F(ApplicationCommands, LoadCommandTable) {
         case After::document_a:
             EXPECT_EQ(app.document.get(), document_a);
             ASSERT_NE(app.document, nullptr);
-            EXPECT_EQ(FreeImage_GetWidth(app.document->source_bitmap.get()), 600u);
+            EXPECT_EQ(FreeImage_GetWidth(app.document->pixelation().picture()), 600u);
             break;
         case After::new_document:
             ASSERT_NE(app.document, nullptr);
-            EXPECT_EQ(FreeImage_GetWidth(app.document->source_bitmap.get()), 120u);
-            EXPECT_EQ(FreeImage_GetHeight(app.document->source_bitmap.get()), 90u);
-            EXPECT_TRUE(same_rect(app.document->selection, {0, 0, 120, 90})) << describe(app.document->selection);
-            EXPECT_EQ(app.document->target_width, 32);
-            EXPECT_EQ(app.document->zoom, 2);
+            EXPECT_EQ(FreeImage_GetWidth(app.document->pixelation().picture()), 120u);
+            EXPECT_EQ(FreeImage_GetHeight(app.document->pixelation().picture()), 90u);
+            EXPECT_TRUE(same_rect(app.document->selection(), {0, 0, 120, 90})) << describe(app.document->selection());
+            EXPECT_EQ(app.document->target_size(), 32);
+            EXPECT_EQ(app.document->zoom(), 2);
             break;
         }
     }
@@ -182,7 +181,7 @@ TEST_F(ApplicationCommands, EscapeQuitsAfterTheRestOfTheFrame) {
     second.update(escape_load_plus);
     EXPECT_TRUE(second.quit);
     ASSERT_NE(second.document, nullptr);
-    EXPECT_EQ(second.document->target_width, 64);
+    EXPECT_EQ(second.document->target_size(), 64);
 }
 
 TEST_F(ApplicationCommands, XDoesNothing) {
@@ -193,9 +192,9 @@ TEST_F(ApplicationCommands, XDoesNothing) {
 
     load_document_a();
     app.update(x);
-    EXPECT_TRUE(same_rect(app.document->selection, {0, 0, 600, 400}));
-    EXPECT_EQ(app.document->target_width, 32);
-    EXPECT_EQ(app.document->zoom, 2);
+    EXPECT_TRUE(same_rect(app.document->selection(), {0, 0, 600, 400}));
+    EXPECT_EQ(app.document->target_size(), 32);
+    EXPECT_EQ(app.document->zoom(), 2);
     EXPECT_FALSE(app.quit);
     EXPECT_TRUE(dialog.log.empty());
 }
@@ -205,7 +204,7 @@ TEST_F(ApplicationCommands, AnsweringNoStillRunsTheDocumentCommands) {
     dialog.yes_no_answers.push_back(false);
     InputState input = keys({key_l, key_keypad_minus});
     app.update(input);
-    EXPECT_EQ(app.document->target_width, 16);
+    EXPECT_EQ(app.document->target_size(), 16);
 }
 
 // One frame: drag, then size, then one of zoom-or-arrows, then save.
@@ -215,17 +214,17 @@ TEST_F(ApplicationCommands, OneFrameRunsEachGroupOnceInOrder) {
 
     InputState multiply_and_arrow = keys({key_keypad_multiply, key_right});
     app.update(multiply_and_arrow);
-    EXPECT_EQ(document.zoom, 3);
-    EXPECT_TRUE(same_rect(document.selection, {0, 0, 600, 400})) << describe(document.selection);
+    EXPECT_EQ(document.zoom(), 3);
+    EXPECT_TRUE(same_rect(document.selection(), {0, 0, 600, 400})) << describe(document.selection());
 
     InputState divide_and_arrow = keys({key_keypad_divide, key_left});
     app.update(divide_and_arrow);
-    EXPECT_EQ(document.zoom, 2);
+    EXPECT_EQ(document.zoom(), 2);
 
     InputState plus_and_minus = keys({key_keypad_plus, key_keypad_minus});
     app.update(plus_and_minus);
-    EXPECT_EQ(document.target_width, 64);
-    EXPECT_EQ(document.target_height, 64);
+    EXPECT_EQ(document.target_size(), 64);
+    EXPECT_EQ(document.target_size(), 64);
 
     // The drag's selection is applied first, then moved by the arrow.
     InputState drag_and_arrow = keys({key_right});
@@ -233,17 +232,17 @@ TEST_F(ApplicationCommands, OneFrameRunsEachGroupOnceInOrder) {
     drag_and_arrow.release_pos = {160, 140};
     drag_and_arrow.drag_done = true;
     app.update(drag_and_arrow);
-    EXPECT_TRUE(same_rect(document.selection, {101, 60, 301, 260})) << describe(document.selection);
+    EXPECT_TRUE(same_rect(document.selection(), {101, 60, 301, 260})) << describe(document.selection());
 
     // Shift and ctrl come from the frame's input.
     InputState ctrl_shift_left = keys({key_left});
     ctrl_shift_left.shift = true;
     ctrl_shift_left.ctrl = true;
     app.update(ctrl_shift_left);
-    EXPECT_TRUE(same_rect(document.selection, {101, 60, 291, 260})) << describe(document.selection);
+    EXPECT_TRUE(same_rect(document.selection(), {101, 60, 291, 260})) << describe(document.selection());
 }
 
-TEST_F(ApplicationCommands, ZoomStaysWithinItsRangeAndStillRebuilds) {
+TEST_F(ApplicationCommands, ZoomStaysWithinItsRange) {
     load_document_a();
     ImageDocument& document = *app.document;
     struct Row {
@@ -257,11 +256,11 @@ TEST_F(ApplicationCommands, ZoomStaysWithinItsRangeAndStillRebuilds) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("key " + std::to_string(row.key) + " at zoom " + std::to_string(row.zoom_before));
-        document.rebuild_outputs();  // zoomed image at the old index
-        document.zoom = row.zoom_before;
+        while (document.zoom() < row.zoom_before) document.zoom_in();
+        while (document.zoom() > row.zoom_before) document.zoom_out();
         InputState input = keys({row.key});
         app.update(input);
-        EXPECT_EQ(document.zoom, row.zoom_after);
+        EXPECT_EQ(document.zoom(), row.zoom_after);
         // The zoomed image shows the output of the index in force now.
         test_support::expect_zoomed_image_shows_output(document);
     }
@@ -273,9 +272,9 @@ TEST_F(ApplicationCommands, SaveComesAfterTheFrameOtherCommands) {
     InputState input = keys({key_s, key_keypad_plus, key_keypad_multiply});
     app.update(input);
 
-    EXPECT_EQ(app.document->target_width, 64);
-    EXPECT_EQ(app.document->zoom, 3);
-    document::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, folder.file("sprite_1.png").c_str(), 0));
+    EXPECT_EQ(app.document->target_size(), 64);
+    EXPECT_EQ(app.document->zoom(), 3);
+    core::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, folder.file("sprite_1.png").c_str(), 0));
     ASSERT_TRUE(saved);
     EXPECT_EQ(FreeImage_GetWidth(saved.get()), 64u);
     EXPECT_TRUE(dialog.errors.empty());

@@ -46,8 +46,8 @@ private:
 
 // A 24-bit picture whose pixels all differ from their neighbours, so crops,
 // scalings and saved files show where every pixel went.
-inline document::FreeImageBitmap make_test_bitmap(int width, int height) {
-    document::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
+inline core::FreeImageBitmap make_test_bitmap(int width, int height) {
+    core::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
     if (!bitmap) throw std::runtime_error("FreeImage_Allocate failed");
     for (int y = 0; y < height; ++y) {
         // FreeImage stores the bottom row first.

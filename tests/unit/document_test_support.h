@@ -51,9 +51,9 @@ inline constexpr Bgra blue{255, 0, 0, 255};
 
 // A 24-bit (or 32-bit) bitmap whose pixel at picture position (x, y), y down
 // from the top row, is colour(x, y).
-inline document::FreeImageBitmap make_bitmap(int width, int height, int bpp,
+inline core::FreeImageBitmap make_bitmap(int width, int height, int bpp,
                                              const std::function<Bgra(int, int)>& colour) {
-    document::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, bpp));
+    core::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, bpp));
     if (!bitmap) return bitmap;
     const int bytes = bpp / 8;
     for (int y = 0; y < height; ++y) {
@@ -73,12 +73,12 @@ inline document::FreeImageBitmap make_bitmap(int width, int height, int bpp,
 // The zoomed image, drawn 2^zoom times larger with nearest sampling (each
 // pixel repeated into a square), holds output `zoom`'s display pixels.
 inline void expect_zoomed_image_shows_output(const ImageDocument& document) {
-    const int factor = 1 << document.zoom;
-    const gfx::PixelBuffer& small = document.zoomed_image.pixels();
-    const gfx::Image expected_image = display_image_from_bitmap(document.outputs[document.zoom].get(), gfx::Canvas());
+    const int factor = 1 << document.zoom();
+    const gfx::PixelBuffer& small = document.output_image().pixels();
+    const gfx::Image expected_image = editor::display_image_from_bitmap(document.pixelation().output(document.zoom()), gfx::Canvas());
     const gfx::PixelBuffer& expected = expected_image.pixels();
-    ASSERT_EQ(expected.width(), small.width() * factor) << "zoom " << document.zoom;
-    ASSERT_EQ(expected.height(), small.height() * factor) << "zoom " << document.zoom;
+    ASSERT_EQ(expected.width(), small.width() * factor) << "zoom " << document.zoom();
+    ASSERT_EQ(expected.height(), small.height() * factor) << "zoom " << document.zoom();
     ASSERT_EQ(expected.format(), small.format());
     const int bytes = gfx::bytes_per_pixel(small.format());
     for (int y = 0; y < expected.height(); ++y) {
@@ -86,13 +86,18 @@ inline void expect_zoomed_image_shows_output(const ImageDocument& document) {
             const std::uint8_t* want = expected.row(y) + x * bytes;
             const std::uint8_t* shown = small.row(y / factor) + (x / factor) * bytes;
             ASSERT_EQ(0, std::memcmp(want, shown, bytes))
-                << "zoom " << document.zoom << ": pixel " << x << ", " << y << " of output " << document.zoom;
+                << "zoom " << document.zoom() << ": pixel " << x << ", " << y << " of output " << document.zoom();
         }
     }
 }
 
+inline void set_zoom(ImageDocument& document, int zoom) {
+    while (document.zoom() < zoom) document.zoom_in();
+    while (document.zoom() > zoom) document.zoom_out();
+}
+
 // A picture whose top half is red and bottom half blue.
-inline document::FreeImageBitmap make_red_over_blue(int width, int height, int bpp = 24) {
+inline core::FreeImageBitmap make_red_over_blue(int width, int height, int bpp = 24) {
     return make_bitmap(width, height, bpp, [height](int, int y) { return y < height / 2 ? red : blue; });
 }
 
@@ -111,10 +116,12 @@ inline std::string describe(const Bgra& c) {
 
 // A document on a given picture, as if loaded, without files or a display:
 // selection (0, 0, W, H) at the given target size.
-inline void adopt_picture(ImageDocument& document, document::FreeImageBitmap picture, int target = 32) {
+inline void adopt_picture(ImageDocument& document, core::FreeImageBitmap picture, int target = 32) {
     const float width = static_cast<float>(FreeImage_GetWidth(picture.get()));
     const float height = static_cast<float>(FreeImage_GetHeight(picture.get()));
-    document.source_bitmap = std::move(picture);
+    core::LoadedPicture loaded;
+    loaded.bitmap = std::move(picture);
+    ASSERT_TRUE(document.open(std::move(loaded), gfx::Canvas()));
     document.set_selection_and_size(gfx::RectF{0.0f, 0.0f, width, height}, target, target);
 }
 

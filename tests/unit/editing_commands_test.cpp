@@ -25,7 +25,7 @@ std::ostream& operator<<(std::ostream& out, const Selection& s) {
 }
 
 Selection selection_of(const ImageDocument& document) {
-    const gfx::Rect& r = document.selection;
+    const gfx::Rect& r = document.selection();
     return {r.left, r.top, r.right, r.bottom};
 }
 
@@ -54,15 +54,15 @@ TEST_F(EditingCommands, TargetSizeDoublesAndHalvesWithinOneTo64) {
 
         set_target(row.before);
         document->grow_target();
-        EXPECT_EQ(document->target_width, row.after_plus);
-        EXPECT_EQ(document->target_height, row.after_plus);
-        EXPECT_EQ(document->output_image.width(), row.after_plus) << "outputs rebuilt";
+        EXPECT_EQ(document->target_size(), row.after_plus);
+        EXPECT_EQ(document->target_size(), row.after_plus);
+        EXPECT_EQ(document->output_image().width(), row.after_plus) << "outputs rebuilt";
 
         set_target(row.before);
         document->shrink_target();
-        EXPECT_EQ(document->target_width, row.after_minus);
-        EXPECT_EQ(document->target_height, row.after_minus);
-        EXPECT_EQ(document->output_image.width(), row.after_minus) << "outputs rebuilt";
+        EXPECT_EQ(document->target_size(), row.after_minus);
+        EXPECT_EQ(document->target_size(), row.after_minus);
+        EXPECT_EQ(document->output_image().width(), row.after_minus) << "outputs rebuilt";
 
         EXPECT_EQ(selection_of(*document), (Selection{0, 0, 600, 400})) << "size steps keep the selection";
     }
@@ -112,7 +112,7 @@ TEST_F(EditingCommands, ArrowStepsMoveOrResizeOrAreRefusedWhole) {
             document->resize_selection(row.coarse, row.dx, row.dy);
         }
         EXPECT_EQ(selection_of(*document), row.after);
-        EXPECT_EQ(document->target_width, 32);
+        EXPECT_EQ(document->target_size(), 32);
     }
 }
 
@@ -138,24 +138,24 @@ TEST_F(EditingCommands, DragSelectsFromTopLeftToBottomRightInSourcePixels) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         select(*document, before);
-        document->select_by_drag(row.press_x, row.press_y, row.release_x, row.release_y);
+        document->select_by_drag({row.press_x, row.press_y}, {row.release_x, row.release_y});
         EXPECT_EQ(selection_of(*document), row.after);
     }
 
     select(*document, before);
-    document->select_by_drag(60, 40, 160, 140);
-    EXPECT_EQ(view::editor_captions(32, 32, 4, document->selection).selection, "selection: 200x200, (100, 60)");
+    document->select_by_drag({60, 40}, {160, 140});
+    EXPECT_EQ(editor::editor_captions(32, 32, 4, document->selection()).selection, "selection: 200x200, (100, 60)");
 }
 
 TEST(EditingCommandsRounding, DragRoundsHalfUp) {
     ScratchFolder folder;
     // 750 x 500: preview 300 x 200, both scale factors 2.5.
     auto document = command_test::load_test_document(folder, 750, 500);
-    ASSERT_FLOAT_EQ(document->scale_x, 2.5f);
-    ASSERT_FLOAT_EQ(document->scale_y, 2.5f);
+    ASSERT_FLOAT_EQ(document->preview().scale_x(), 2.5f);
+    ASSERT_FLOAT_EQ(document->preview().scale_y(), 2.5f);
 
     // 2.5 * (11 - 10) = 2.5 -> 3; 2.5 * (111 - 10) = 252.5 -> 253; 2.5 * (12 - 10) = 5.
-    document->select_by_drag(11, 12, 111, 111);
+    document->select_by_drag({11, 12}, {111, 111});
     EXPECT_EQ(selection_of(*document), (Selection{3, 5, 253, 253}));
 }
 

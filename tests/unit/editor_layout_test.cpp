@@ -5,7 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/preview_fit.h"
 #include "editor/editor_layout.h"
+#include "editor/preview_mapping.h"
 
 namespace {
 
@@ -67,8 +69,8 @@ TEST(EditorLayout, PlacesResultsAndCaptions) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const view::EditorLayout layout =
-            view::editor_layout(row.width, row.height, row.zoom_factor, row.preview_height);
+        const editor::EditorLayout layout =
+            editor::editor_layout(row.width, row.height, row.zoom_factor, gfx::RectF{10.0f, 10.0f, 310.0f, 10.0f + row.preview_height});
         // Whole numbers: the results lie exactly on the pixel grid.
         EXPECT_TRUE(same(row.true_size, layout.true_size_rect));
         EXPECT_TRUE(same(row.size_caption, layout.size_caption));
@@ -79,26 +81,43 @@ TEST(EditorLayout, PlacesResultsAndCaptions) {
 }
 
 TEST(EditorLayout, CaptionTexts) {
-    const view::EditorCaptions defaults = view::editor_captions(32, 32, 4, gfx::Rect{100, 50, 300, 250});
+    const editor::EditorCaptions defaults = editor::editor_captions(32, 32, 4, gfx::Rect{100, 50, 300, 250});
     EXPECT_EQ(defaults.size, "32x32");
     EXPECT_EQ(defaults.zoom, "x4 (128x128)");
     EXPECT_EQ(defaults.selection, "selection: 200x200, (100, 50)");
 
-    const view::EditorCaptions smallest = view::editor_captions(1, 1, 1, gfx::Rect{0, 0, 1, 1});
+    const editor::EditorCaptions smallest = editor::editor_captions(1, 1, 1, gfx::Rect{0, 0, 1, 1});
     EXPECT_EQ(smallest.size, "1x1");
     EXPECT_EQ(smallest.zoom, "x1 (1x1)");
     EXPECT_EQ(smallest.selection, "selection: 1x1, (0, 0)");
 
-    EXPECT_EQ(view::editor_captions(64, 64, 16, gfx::Rect{0, 0, 6000, 4000}).zoom, "x16 (1024x1024)");
+    EXPECT_EQ(editor::editor_captions(64, 64, 16, gfx::Rect{0, 0, 6000, 4000}).zoom, "x16 (1024x1024)");
 }
 
-TEST(EditorLayout, SelectionOutlineOnThePreview) {
+TEST(PreviewMapping, SelectionOutlineOnThePreview) {
     // A 600 x 400 picture: preview (10, 10)-(310, 210), scale 2.
-    EXPECT_TRUE(same(gfx::RectF{10, 10, 310, 210}, view::selection_outline({0, 0, 600, 400}, 2.0f, 2.0f)));
-    EXPECT_TRUE(same(gfx::RectF{60, 40, 160, 140}, view::selection_outline({100, 60, 300, 260}, 2.0f, 2.0f)));
+    const editor::PreviewMapping landscape(core::fit_preview(600, 400));
+    EXPECT_TRUE(same(gfx::RectF{10, 10, 310, 210}, landscape.to_window({0, 0, 600, 400})));
+    EXPECT_TRUE(same(gfx::RectF{60, 40, 160, 140}, landscape.to_window({100, 60, 300, 260})));
     // Not rounded to pixels: a 750-wide picture at scale 2.5.
-    EXPECT_TRUE(same(gfx::RectF{11.2f, 12, 111.2f, 111.2f}, view::selection_outline({3, 5, 253, 253}, 2.5f, 2.5f),
-                     Match::up_to_rounding));
+    const editor::PreviewMapping wide(core::fit_preview(750, 500));
+    EXPECT_TRUE(same(gfx::RectF{11.2f, 12, 111.2f, 111.2f}, wide.to_window({3, 5, 253, 253}), Match::up_to_rounding));
+}
+
+TEST(PreviewMapping, WindowToPictureAndBack) {
+    const editor::PreviewMapping mapping(core::fit_preview(750, 500));
+    const gfx::PointF corner = mapping.to_picture({10, 10});
+    EXPECT_EQ(corner.x, 0.0f);
+    EXPECT_EQ(corner.y, 0.0f);
+    // 2.5 * (111 - 10) = 252.5: not rounded here; the drag rounds.
+    const gfx::PointF inside = mapping.to_picture({111, 12});
+    EXPECT_FLOAT_EQ(inside.x, 252.5f);
+    EXPECT_FLOAT_EQ(inside.y, 5.0f);
+    // Back to where it came from.
+    const gfx::RectF back = mapping.to_window({0, 5, 250, 250});
+    EXPECT_FLOAT_EQ(back.left, 10.0f);
+    EXPECT_FLOAT_EQ(back.top, 12.0f);
+    EXPECT_FLOAT_EQ(back.right, 110.0f);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ constexpr std::array<std::array<Rgba, picture_width>, picture_height> picture{{
     {{{255, 255, 255, 255}, {10, 20, 30, 255}, {200, 100, 50, 64}}},
 }};
 
-document::FreeImageBitmap make_bitmap(int bpp) {
-    document::FreeImageBitmap bitmap(FreeImage_Allocate(picture_width, picture_height, bpp));
+core::FreeImageBitmap make_bitmap(int bpp) {
+    core::FreeImageBitmap bitmap(FreeImage_Allocate(picture_width, picture_height, bpp));
     for (int y = 0; y < picture_height; ++y) {
         // FreeImage keeps the bottom row first.
         BYTE* row = FreeImage_GetScanLine(bitmap.get(), picture_height - 1 - y);
@@ -73,9 +73,9 @@ document::FreeImageBitmap make_bitmap(int bpp) {
 }
 
 // A big two-colour picture for the lossy format: top half red, bottom half blue.
-document::FreeImageBitmap make_halves_bitmap() {
+core::FreeImageBitmap make_halves_bitmap() {
     constexpr int size = 32;
-    document::FreeImageBitmap bitmap(FreeImage_Allocate(size, size, 24));
+    core::FreeImageBitmap bitmap(FreeImage_Allocate(size, size, 24));
     for (int y = 0; y < size; ++y) {
         BYTE* row = FreeImage_GetScanLine(bitmap.get(), size - 1 - y);
         for (int x = 0; x < size; ++x) {
@@ -179,7 +179,7 @@ protected:
 
         auto rgb = make_bitmap(24);
         auto rgba = make_bitmap(32);
-        auto palette = document::FreeImageBitmap(FreeImage_ConvertTo8Bits(rgb.get()));
+        auto palette = core::FreeImageBitmap(FreeImage_ConvertTo8Bits(rgb.get()));
         auto halves = make_halves_bitmap();
         const auto save = [](FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, const char* name, int flags = 0) {
             ASSERT_TRUE(FreeImage_Save(format, bitmap, (folder_ / name).c_str(), flags)) << name;
@@ -199,7 +199,7 @@ protected:
 
         // A palette PNG with one transparent entry: the decoder gives a
         // colour key, which must come out as alpha.
-        auto keyed = document::FreeImageBitmap(FreeImage_Allocate(2, 1, 8));
+        auto keyed = core::FreeImageBitmap(FreeImage_Allocate(2, 1, 8));
         RGBQUAD* colours = FreeImage_GetPalette(keyed.get());
         colours[0] = RGBQUAD{0, 0, 255, 0};   // blue, green, red: red
         colours[1] = RGBQUAD{255, 0, 0, 0};   // blue

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/load_picture.h"
 #include "core/preview_fit.h"
 #include "document_test_support.h"
 
@@ -97,10 +98,10 @@ void write_pcx(FIBITMAP* bitmap, const std::string& path) {
 // 16 x 16, top half red, bottom half blue: the block edges of JPEG keep it clean.
 constexpr int picture_size = 16;
 
-document::FreeImageBitmap fixture_picture() { return test_support::make_red_over_blue(picture_size, picture_size); }
+core::FreeImageBitmap fixture_picture() { return test_support::make_red_over_blue(picture_size, picture_size); }
 
 void write_picture(const std::string& path, const std::string& kind) {
-    const document::FreeImageBitmap picture = fixture_picture();
+    const core::FreeImageBitmap picture = fixture_picture();
     if (kind == "png") save(picture.get(), FIF_PNG, path);
     if (kind == "jpeg") save(picture.get(), FIF_JPEG, path);
     if (kind == "targa") save(picture.get(), FIF_TARGA, path);
@@ -108,7 +109,7 @@ void write_picture(const std::string& path, const std::string& kind) {
     if (kind == "bmp") save(picture.get(), FIF_BMP, path);
     if (kind == "tiff") save(picture.get(), FIF_TIFF, path);
     if (kind == "gif") {
-        const document::FreeImageBitmap palette(FreeImage_ColorQuantize(picture.get(), FIQ_WUQUANT));
+        const core::FreeImageBitmap palette(FreeImage_ColorQuantize(picture.get(), FIQ_WUQUANT));
         save(palette.get(), FIF_GIF, path);
     }
 }
@@ -130,33 +131,27 @@ TEST(Load, ReadsTheSixExtensionsInAnyCase) {
         const std::string path = folder.file(c.name);
         write_picture(path, c.kind);
 
-        ImageDocument document;
-        ASSERT_TRUE(document.load(path, gfx::Canvas()));
-        EXPECT_EQ(LoadError::none, document.load_error);
+        auto loaded = core::load_picture(path, core::PreviewDecode::reduce_for_preview);
+        ASSERT_TRUE(loaded.ok());
+        FIBITMAP* bitmap = loaded.value().bitmap.get();
 
         // Both decodes hold the picture upright: red on top.
-        ASSERT_NE(nullptr, document.source_bitmap);
-        ASSERT_EQ(static_cast<unsigned>(picture_size), FreeImage_GetWidth(document.source_bitmap.get()));
-        ASSERT_EQ(static_cast<unsigned>(picture_size), FreeImage_GetHeight(document.source_bitmap.get()));
-        const Bgra top = test_support::pixel_at(document.source_bitmap.get(), 0, 0);
-        const Bgra bottom = test_support::pixel_at(document.source_bitmap.get(), 0, picture_size - 1);
+        ASSERT_NE(nullptr, bitmap);
+        ASSERT_EQ(static_cast<unsigned>(picture_size), FreeImage_GetWidth(bitmap));
+        ASSERT_EQ(static_cast<unsigned>(picture_size), FreeImage_GetHeight(bitmap));
+        const Bgra top = test_support::pixel_at(bitmap, 0, 0);
+        const Bgra bottom = test_support::pixel_at(bitmap, 0, picture_size - 1);
         EXPECT_TRUE(near(Rgb{top.r, top.g, top.b}, Rgb{255, 0, 0}, 8)) << "FreeImage top " << test_support::describe(top);
         EXPECT_TRUE(near(Rgb{bottom.r, bottom.g, bottom.b}, Rgb{0, 0, 255}, 8))
             << "FreeImage bottom " << test_support::describe(bottom);
 
-        const gfx::PixelBuffer& pixels = document.source_pixels;
+        const gfx::PixelBuffer& pixels = loaded.value().preview;
         ASSERT_EQ(picture_size, pixels.width());
         ASSERT_EQ(picture_size, pixels.height());
         EXPECT_TRUE(near(screen_pixel(pixels, 0, 0), Rgb{255, 0, 0}, 8))
             << "screen top " << describe(screen_pixel(pixels, 0, 0));
         EXPECT_TRUE(near(screen_pixel(pixels, 0, picture_size - 1), Rgb{0, 0, 255}, 8))
             << "screen bottom " << describe(screen_pixel(pixels, 0, picture_size - 1));
-        EXPECT_EQ(0, document.source_rect.left);
-        EXPECT_EQ(0, document.source_rect.top);
-        EXPECT_EQ(picture_size, document.source_rect.right);
-        EXPECT_EQ(picture_size, document.source_rect.bottom);
-        EXPECT_EQ(picture_size, document.source_image.width());
-        EXPECT_EQ(gfx::Sampling::smooth, document.source_image.sampling());
     }
 }
 
@@ -167,31 +162,30 @@ TEST(Load, StartsWithTheWholePictureAt32By32AndZoom2) {
 
     ImageDocument document;
     ASSERT_TRUE(document.load(path, gfx::Canvas()));
-    EXPECT_EQ(0, document.selection.left);
-    EXPECT_EQ(0, document.selection.top);
-    EXPECT_EQ(640, document.selection.right);
-    EXPECT_EQ(480, document.selection.bottom);
-    EXPECT_EQ(32, document.target_width);
-    EXPECT_EQ(32, document.target_height);
-    EXPECT_EQ(2, document.zoom);
+    EXPECT_EQ(0, document.selection().left);
+    EXPECT_EQ(0, document.selection().top);
+    EXPECT_EQ(640, document.selection().right);
+    EXPECT_EQ(480, document.selection().bottom);
+    EXPECT_EQ(32, document.target_size());
+    EXPECT_EQ(32, document.target_size());
+    EXPECT_EQ(2, document.zoom());
     for (int i = 0; i < ImageDocument::output_count; ++i) {
-        ASSERT_NE(nullptr, document.outputs[i]) << "output " << i;
-        EXPECT_EQ(32u << i, FreeImage_GetWidth(document.outputs[i].get())) << "output " << i;
-        EXPECT_EQ(32u << i, FreeImage_GetHeight(document.outputs[i].get())) << "output " << i;
+        ASSERT_NE(nullptr, document.pixelation().output(i)) << "output " << i;
+        EXPECT_EQ(32u << i, FreeImage_GetWidth(document.pixelation().output(i))) << "output " << i;
+        EXPECT_EQ(32u << i, FreeImage_GetHeight(document.pixelation().output(i))) << "output " << i;
     }
-    EXPECT_EQ(32, document.output_image.width());
+    EXPECT_EQ(32, document.output_image().width());
     test_support::expect_zoomed_image_shows_output(document);
-    EXPECT_EQ(10.0f, document.preview_rect.left);
-    EXPECT_EQ(10.0f, document.preview_rect.top);
-    EXPECT_EQ(310.0f, document.preview_rect.right);
-    EXPECT_EQ(235.0f, document.preview_rect.bottom);
-    EXPECT_EQ(2.1333334f, document.scale_x);
-    EXPECT_EQ(2.1333334f, document.scale_y);
-    // Reduced by 2 for the preview.
-    EXPECT_EQ(320, document.source_pixels.width());
-    EXPECT_EQ(240, document.source_pixels.height());
-    EXPECT_EQ(320, document.source_rect.right);
-    EXPECT_EQ(240, document.source_rect.bottom);
+    EXPECT_EQ(10.0f, document.preview().rect().left);
+    EXPECT_EQ(10.0f, document.preview().rect().top);
+    EXPECT_EQ(310.0f, document.preview().rect().right);
+    EXPECT_EQ(235.0f, document.preview().rect().bottom);
+    EXPECT_EQ(2.1333334f, document.preview().scale_x());
+    EXPECT_EQ(2.1333334f, document.preview().scale_y());
+    // Reduced by 2 for the preview, drawn smoothly.
+    EXPECT_EQ(320, document.source_image().pixels().width());
+    EXPECT_EQ(240, document.source_image().pixels().height());
+    EXPECT_EQ(gfx::Sampling::smooth, document.source_image().sampling());
 }
 
 TEST(Load, BigPictureIsReducedToItsPreviewWithMeanColours) {
@@ -205,21 +199,21 @@ TEST(Load, BigPictureIsReducedToItsPreviewWithMeanColours) {
 
     ImageDocument document;
     ASSERT_TRUE(document.load(path, gfx::Canvas()));
-    const gfx::PixelBuffer& pixels = document.source_pixels;
+    const gfx::PixelBuffer& pixels = document.source_image().pixels();
     EXPECT_EQ(300, pixels.width());
     EXPECT_EQ(200, pixels.height());
-    EXPECT_GE(pixels.width(), document.preview_rect.width());
-    EXPECT_GE(pixels.height(), document.preview_rect.height());
+    EXPECT_GE(pixels.width(), document.preview().rect().width());
+    EXPECT_GE(pixels.height(), document.preview().rect().height());
     for (const auto& at : {std::pair<int, int>{0, 0}, {299, 199}, {150, 77}}) {
         const Rgb mean = screen_pixel(pixels, at.first, at.second);
         EXPECT_TRUE(near(mean, Rgb{30, 50, 100}, 0)) << "at " << at.first << ", " << at.second << ": " << describe(mean);
     }
-    EXPECT_EQ(300, document.source_image.width());
+    EXPECT_EQ(300, document.source_image().width());
 }
 
 struct FailureCase {
     const char* name;
-    LoadError error;
+    core::LoadFailureKind error;
 };
 
 TEST(Load, RefusesFilesItCannotUse) {
@@ -237,7 +231,7 @@ TEST(Load, RefusesFilesItCannotUse) {
     ::mkdir(folder.file("folder.png").c_str(), 0755);
 
     // Cut short: a PNG anywhere; a JPEG inside its headers.
-    const document::FreeImageBitmap noise = test_support::make_bitmap(
+    const core::FreeImageBitmap noise = test_support::make_bitmap(
         64, 64, 24, [](int x, int y) { return Bgra{std::uint8_t(x * 37 + y), std::uint8_t(x * y), std::uint8_t(y * 11), 255}; });
     save(noise.get(), FIF_PNG, folder.file("whole.png"));
     save(noise.get(), FIF_JPEG, folder.file("whole.jpg"));
@@ -247,19 +241,18 @@ TEST(Load, RefusesFilesItCannotUse) {
     write_bytes(folder.file("cut-header.jpg"), std::vector<char>(jpeg.begin(), jpeg.begin() + 150));
 
     const FailureCase cases[] = {
-        {"picture.bmp", LoadError::unsupported_format},     {"picture.gif", LoadError::unsupported_format},
-        {"picture.tif", LoadError::unsupported_format},     {"png-inside.jpg", LoadError::unsupported_format},
-        {"jpeg-inside.png", LoadError::unsupported_format}, {"no-extension", LoadError::unsupported_format},
-        {"empty.png", LoadError::unsupported_format},       {"text.tga", LoadError::unsupported_format},
-        {"missing.png", LoadError::unreadable},             {"folder.png", LoadError::unreadable},
-        {"cut.png", LoadError::damaged},                    {"cut-header.jpg", LoadError::damaged},
+        {"picture.bmp", core::LoadFailureKind::unsupported_format},     {"picture.gif", core::LoadFailureKind::unsupported_format},
+        {"picture.tif", core::LoadFailureKind::unsupported_format},     {"png-inside.jpg", core::LoadFailureKind::unsupported_format},
+        {"jpeg-inside.png", core::LoadFailureKind::unsupported_format}, {"no-extension", core::LoadFailureKind::unsupported_format},
+        {"empty.png", core::LoadFailureKind::unsupported_format},       {"text.tga", core::LoadFailureKind::unsupported_format},
+        {"missing.png", core::LoadFailureKind::unreadable},             {"folder.png", core::LoadFailureKind::unreadable},
+        {"cut.png", core::LoadFailureKind::damaged},                    {"cut-header.jpg", core::LoadFailureKind::damaged},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageDocument document;
-        EXPECT_FALSE(document.load(folder.file(c.name), gfx::Canvas()));
-        EXPECT_EQ(static_cast<int>(c.error), static_cast<int>(document.load_error));
-        EXPECT_EQ(nullptr, document.outputs[0]);
+        const auto loaded = core::load_picture(folder.file(c.name), core::PreviewDecode::reduce_for_preview);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(static_cast<int>(c.error), static_cast<int>(loaded.error().kind));
     }
 }
 
@@ -270,9 +263,9 @@ TEST(Load, JpegCutInsideItsImageDataLoadsWithTheRestFilled) {
     const std::vector<char> jpeg = read_bytes(folder.file("whole.jpg"));
     write_bytes(folder.file("cut.jpg"), std::vector<char>(jpeg.begin(), jpeg.begin() + jpeg.size() * 9 / 10));
 
-    ImageDocument document;
-    EXPECT_TRUE(document.load(folder.file("cut.jpg"), gfx::Canvas()));
-    EXPECT_EQ(64, document.source_pixels.width());
+    const auto loaded = core::load_picture(folder.file("cut.jpg"), core::PreviewDecode::reduce_for_preview);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(64, loaded.value().preview.width());
 }
 
 }  // namespace

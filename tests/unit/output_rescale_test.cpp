@@ -16,7 +16,7 @@
 
 namespace {
 
-using document::FreeImageBitmap;
+using core::FreeImageBitmap;
 
 struct Depth {
     const char* name;
@@ -161,9 +161,9 @@ Outputs literal_outputs(FIBITMAP* source, const Selection& s, int target, bool e
 
 Outputs fast_outputs(FIBITMAP* source, const Selection& s, int target, bool enlargements) {
     Outputs outputs;
-    outputs[0] = document::scale_selection(source, gfx::Rect{s.left, s.top, s.right, s.bottom}, target, target);
+    outputs[0] = core::scale_selection(source, gfx::Rect{s.left, s.top, s.right, s.bottom}, target, target);
     if (!outputs[0] || !enlargements) return outputs;
-    for (int i = 1; i < 5; ++i) outputs[i] = document::enlarge(outputs[0].get(), 1 << i);
+    for (int i = 1; i < 5; ++i) outputs[i] = core::enlarge(outputs[0].get(), 1 << i);
     return outputs;
 }
 

@@ -29,7 +29,7 @@ TEST(PreviewFit, LongerSideBecomes300PixelsAtTheMargin) {
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " picture");
-        const document::PreviewFit fit = document::fit_preview(c.width, c.height);
+        const core::PreviewFit fit = core::fit_preview(c.width, c.height);
         EXPECT_EQ(10.0f, fit.rect.left);
         EXPECT_EQ(10.0f, fit.rect.top);
         EXPECT_NEAR(c.right, fit.rect.right, 1e-4);

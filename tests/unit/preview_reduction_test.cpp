@@ -27,8 +27,8 @@ TEST(PreviewReduction, FactorIsTheWholePicturePixelsPerPreviewPixel) {
         {100, 100, 1},    {1, 1, 1},        {1000, 1, 3},  {49, 30, 1},    {7000, 3000, 23},
     };
     for (const FactorCase& c : cases) {
-        const document::PreviewFit fit = document::fit_preview(c.width, c.height);
-        EXPECT_EQ(c.factor, document::preview_reduction_factor(c.width, c.height, fit.rect.width(),
+        const core::PreviewFit fit = core::fit_preview(c.width, c.height);
+        EXPECT_EQ(c.factor, core::preview_reduction_factor(c.width, c.height, fit.rect.width(),
                                                                fit.rect.height()))
             << c.width << " x " << c.height;
     }
@@ -42,7 +42,7 @@ TEST(PreviewReduction, BlocksCutByTheEdgesAverageWhatTheyHold) {
             for (int c = 0; c < 3; ++c) picture.row(y)[3 * x + c] = static_cast<std::uint8_t>(10 * (x + 5 * y) + c);
         }
     }
-    const gfx::PixelBuffer reduced = document::reduce_by_blocks(picture, 2);
+    const gfx::PixelBuffer reduced = core::reduce_by_blocks(picture, 2);
     ASSERT_EQ(3, reduced.width());
     ASSERT_EQ(2, reduced.height());
     EXPECT_EQ(gfx::PixelFormat::bgr24, reduced.format());
@@ -66,18 +66,18 @@ TEST(PreviewReduction, TransparentPixelsAddNoColour) {
         const std::uint8_t clear[] = {0, 0, 90, 0};
         std::copy(opaque, opaque + 4, picture.row(0));
         std::copy(clear, clear + 4, picture.row(0) + 4);
-        const gfx::PixelBuffer reduced = document::reduce_by_blocks(picture, 2);
+        const gfx::PixelBuffer reduced = core::reduce_by_blocks(picture, 2);
         ASSERT_EQ(1, reduced.width());
         EXPECT_EQ((std::vector<std::uint8_t>{200, 0, 0, 128}), pixel(reduced, 0, 0));
     }
     // All transparent: no colour, no alpha.
     gfx::PixelBuffer clear(3, 3, gfx::PixelFormat::rgba32);
-    EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 0, 0}), pixel(document::reduce_by_blocks(clear, 3), 0, 0));
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 0, 0}), pixel(core::reduce_by_blocks(clear, 3), 0, 0));
 }
 
 TEST(PreviewReduction, SmallPicturesStayAsTheyAre) {
     const gfx::PixelBuffer picture(400, 300, gfx::PixelFormat::rgb24);
-    const gfx::PixelBuffer kept = document::reduce_for_preview(picture, 300.0f, 225.0f);
+    const gfx::PixelBuffer kept = core::reduce_for_preview(picture, 300.0f, 225.0f);
     EXPECT_EQ(picture.row(0), kept.row(0)) << "the same buffer";
 }
 
@@ -95,8 +95,8 @@ TEST(PreviewReduction, BigPictureKeepsAtLeastTheDrawnSizeAndItsMeanColour) {
             p[2] = 30;
         }
     }
-    const document::PreviewFit fit = document::fit_preview(width, height);
-    const gfx::PixelBuffer reduced = document::reduce_for_preview(picture, fit.rect.width(), fit.rect.height());
+    const core::PreviewFit fit = core::fit_preview(width, height);
+    const gfx::PixelBuffer reduced = core::reduce_for_preview(picture, fit.rect.width(), fit.rect.height());
     EXPECT_EQ(301, reduced.width());
     EXPECT_EQ(201, reduced.height());
     EXPECT_GE(reduced.width(), std::ceil(fit.rect.width()));

@@ -15,9 +15,9 @@ std::vector<std::uint8_t> row_bytes(const gfx::PixelBuffer& pixels, int row) {
     return {start, start + pixels.width() * gfx::bytes_per_pixel(pixels.format())};
 }
 
-std::vector<std::uint8_t> repeated(std::initializer_list<std::uint8_t> pixel, int count) {
+std::vector<std::uint8_t> repeated(const std::vector<std::uint8_t>& pixel, int count) {
     std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), pixel);
+    for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), pixel.begin(), pixel.end());
     return bytes;
 }
 
@@ -27,18 +27,18 @@ TEST(RebuildOutputs, OutputsAreTheTargetSizeTimesPowersOfTwo) {
         for (int zoom = 0; zoom < ImageDocument::output_count; ++zoom) {
             SCOPED_TRACE(testing::Message() << "target " << target << ", zoom " << zoom);
             ImageDocument document;
-            document.zoom = zoom;
+            test_support::set_zoom(document, zoom);
             test_support::adopt_picture(document, test_support::make_red_over_blue(640, 480), target);
             for (int i = 0; i < ImageDocument::output_count; ++i) {
-                ASSERT_NE(nullptr, document.outputs[i]) << "output " << i;
-                EXPECT_EQ(static_cast<unsigned>(target << i), FreeImage_GetWidth(document.outputs[i].get()))
+                ASSERT_NE(nullptr, document.pixelation().output(i)) << "output " << i;
+                EXPECT_EQ(static_cast<unsigned>(target << i), FreeImage_GetWidth(document.pixelation().output(i)))
                     << "output " << i;
-                EXPECT_EQ(static_cast<unsigned>(target << i), FreeImage_GetHeight(document.outputs[i].get()))
+                EXPECT_EQ(static_cast<unsigned>(target << i), FreeImage_GetHeight(document.pixelation().output(i)))
                     << "output " << i;
-                EXPECT_EQ(24u, FreeImage_GetBPP(document.outputs[i].get())) << "output " << i;
+                EXPECT_EQ(24u, FreeImage_GetBPP(document.pixelation().output(i))) << "output " << i;
             }
-            EXPECT_EQ(target, document.output_image.width());
-            EXPECT_EQ(target, document.output_image.height());
+            EXPECT_EQ(target, document.output_image().width());
+            EXPECT_EQ(target, document.output_image().height());
             test_support::expect_zoomed_image_shows_output(document);
         }
     }
@@ -48,15 +48,15 @@ TEST(RebuildOutputs, DisplayImagesHoldTheOutputsBottomRowFirst) {
     // A 2 x 2 output whose top row is red and bottom row blue.
     ImageDocument document;
     test_support::adopt_picture(document, test_support::make_red_over_blue(4, 4), 2);
-    ASSERT_EQ(2u, FreeImage_GetWidth(document.outputs[0].get()));
+    ASSERT_EQ(2u, FreeImage_GetWidth(document.pixelation().output(0)));
 
-    const gfx::PixelBuffer& pixels = document.output_image.pixels();
+    const gfx::PixelBuffer& pixels = document.output_image().pixels();
     ASSERT_EQ(gfx::PixelFormat::bgr24, pixels.format());
     EXPECT_EQ(repeated({255, 0, 0}, 2), row_bytes(pixels, 0)) << "first row: blue";
     EXPECT_EQ(repeated({0, 0, 255}, 2), row_bytes(pixels, 1)) << "second row: red";
 
     // Zoom 2: the 8 x 8 enlargement, blue in its first four rows.
-    const gfx::Image enlarged = display_image_from_bitmap(document.outputs[2].get(), gfx::Canvas());
+    const gfx::Image enlarged = editor::display_image_from_bitmap(document.pixelation().output(2), gfx::Canvas());
     ASSERT_EQ(8, enlarged.pixels().height());
     for (int row = 0; row < 8; ++row) {
         EXPECT_EQ(row < 4 ? repeated({255, 0, 0}, 8) : repeated({0, 0, 255}, 8), row_bytes(enlarged.pixels(), row))
@@ -83,7 +83,7 @@ TEST(DisplayImageFromBitmap, CopiesThePackedPartOfEveryStoredRow) {
     constexpr int height = 3;
     for (const RowCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bpp << "-bit, width " << c.width);
-        document::FreeImageBitmap bitmap(FreeImage_Allocate(c.width, height, c.bpp));
+        core::FreeImageBitmap bitmap(FreeImage_Allocate(c.width, height, c.bpp));
         ASSERT_EQ(c.stride, FreeImage_GetPitch(bitmap.get()));
         // Distinct bytes everywhere, the row padding included.
         for (int r = 0; r < height; ++r) {
@@ -91,7 +91,7 @@ TEST(DisplayImageFromBitmap, CopiesThePackedPartOfEveryStoredRow) {
             for (unsigned i = 0; i < c.stride; ++i) stored[i] = static_cast<BYTE>(r * 50 + i + 1);
         }
 
-        const gfx::Image image = display_image_from_bitmap(bitmap.get(), gfx::Canvas());
+        const gfx::Image image = editor::display_image_from_bitmap(bitmap.get(), gfx::Canvas());
         const gfx::PixelBuffer& pixels = image.pixels();
         ASSERT_EQ(c.width, image.width());
         ASSERT_EQ(height, image.height());
@@ -109,13 +109,13 @@ TEST(RebuildOutputs, AlphaGoesThroughEveryOutputAndDisplayImage) {
     for (int zoom = 0; zoom < ImageDocument::output_count; ++zoom) {
         SCOPED_TRACE(testing::Message() << "zoom " << zoom);
         ImageDocument document;
-        document.zoom = zoom;
+        test_support::set_zoom(document, zoom);
         test_support::adopt_picture(
             document,
             test_support::make_bitmap(50, 30, 32, [](int x, int) { return Bgra{10, 20, static_cast<std::uint8_t>(x), alpha}; }),
             3);
         for (int i = 0; i < ImageDocument::output_count; ++i) {
-            FIBITMAP* output = document.outputs[i].get();
+            FIBITMAP* output = document.pixelation().output(i);
             ASSERT_EQ(32u, FreeImage_GetBPP(output)) << "output " << i;
             for (unsigned y = 0; y < FreeImage_GetHeight(output); ++y) {
                 for (unsigned x = 0; x < FreeImage_GetWidth(output); ++x) {
@@ -123,7 +123,7 @@ TEST(RebuildOutputs, AlphaGoesThroughEveryOutputAndDisplayImage) {
                 }
             }
         }
-        for (const gfx::Image* image : {&document.output_image, &document.zoomed_image}) {
+        for (const gfx::Image* image : {&document.output_image(), &document.output_image()}) {
             const gfx::PixelBuffer& pixels = image->pixels();
             ASSERT_EQ(gfx::PixelFormat::bgra32, pixels.format());
             for (int y = 0; y < pixels.height(); ++y) {
@@ -141,22 +141,20 @@ TEST(RebuildOutputs, DisplayImagesFollowEveryRebuild) {
     ImageDocument document;
     test_support::adopt_picture(document, test_support::make_red_over_blue(40, 40), 4);
     document.set_selection_and_size(gfx::RectF{0, 0, 40, 10}, -1, -1);  // all red
-    for (const gfx::Image* image : {&document.output_image, &document.zoomed_image}) {
-        const gfx::PixelBuffer& pixels = image->pixels();
+    const auto expect_all = [&document](std::vector<std::uint8_t> bgr) {
+        const gfx::PixelBuffer& pixels = document.output_image().pixels();
         for (int y = 0; y < pixels.height(); ++y) {
-            EXPECT_EQ(repeated({0, 0, 255}, pixels.width()), row_bytes(pixels, y)) << "row " << y;
+            EXPECT_EQ(repeated(bgr, pixels.width()), row_bytes(pixels, y)) << "row " << y;
         }
-    }
-    document.set_selection_and_size(gfx::RectF{0, 30, 40, 40}, 2, 3);  // all blue
-    ASSERT_EQ(2, document.output_image.width());
-    ASSERT_EQ(3, document.output_image.height());
+    };
+    expect_all({0, 0, 255});
+    document.set_selection_and_size(gfx::RectF{0, 30, 40, 40}, -1, -1);  // all blue, same size
+    expect_all({255, 0, 0});
+    document.set_selection_and_size(gfx::RectF{0, 0, 40, 10}, 2, 2);  // all red, smaller
+    ASSERT_EQ(2, document.output_image().width());
+    ASSERT_EQ(2, document.output_image().height());
     test_support::expect_zoomed_image_shows_output(document);
-    for (const gfx::Image* image : {&document.output_image, &document.zoomed_image}) {
-        const gfx::PixelBuffer& pixels = image->pixels();
-        for (int y = 0; y < pixels.height(); ++y) {
-            EXPECT_EQ(repeated({255, 0, 0}, pixels.width()), row_bytes(pixels, y)) << "row " << y;
-        }
-    }
+    expect_all({0, 0, 255});
 }
 
 struct OtherDepthCase {
@@ -201,11 +199,11 @@ TEST(DisplayImageFromBitmap, OtherDepthsShowOnTheScreenAs32Bits) {
     };
     for (const OtherDepthCase& c : cases) {
         SCOPED_TRACE(c.name);
-        document::FreeImageBitmap bitmap(FreeImage_AllocateT(c.type, 3, 1, c.bpp));
+        core::FreeImageBitmap bitmap(FreeImage_AllocateT(c.type, 3, 1, c.bpp));
         ASSERT_NE(nullptr, bitmap);
         fill_pixels(bitmap.get(), c.values);
 
-        gfx::Image image = display_image_from_bitmap(bitmap.get(), gfx::Canvas());
+        gfx::Image image = editor::display_image_from_bitmap(bitmap.get(), gfx::Canvas());
         ASSERT_EQ(3, image.width());
         ASSERT_EQ(1, image.height());
         ASSERT_EQ(gfx::PixelFormat::bgra32, image.pixels().format());
@@ -223,7 +221,7 @@ TEST(DisplayImageFromBitmap, OtherDepthsShowOnTheScreenAs32Bits) {
         }
 
         // Rewritten in place, the same.
-        document::update_display_image(image, bitmap.get(), gfx::Canvas());
+        editor::update_display_image(image, bitmap.get(), gfx::Canvas());
         EXPECT_EQ(row, row_bytes(image.pixels(), 0));
     }
 }
@@ -242,9 +240,9 @@ TEST(DisplayImageFromBitmap, EveryOtherPixelTypeGivesAnImageOfItsSize) {
     };
     for (const UnusualCase& c : cases) {
         SCOPED_TRACE(c.name);
-        document::FreeImageBitmap bitmap(FreeImage_AllocateT(c.type, 5, 3, c.bpp));
+        core::FreeImageBitmap bitmap(FreeImage_AllocateT(c.type, 5, 3, c.bpp));
         ASSERT_NE(nullptr, bitmap);
-        const gfx::Image image = display_image_from_bitmap(bitmap.get(), gfx::Canvas());
+        const gfx::Image image = editor::display_image_from_bitmap(bitmap.get(), gfx::Canvas());
         EXPECT_EQ(5, image.width());
         EXPECT_EQ(3, image.height());
         EXPECT_EQ(gfx::PixelFormat::bgra32, image.pixels().format());

@@ -2,6 +2,8 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+
+#include "core/output_files.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,7 +88,7 @@ TEST_F(SaveOutputs, FileNamesComeFromTheChosenNameWithoutItsExtension) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chosen);
-        EXPECT_EQ(before_last_dot(std::string("/") + row.chosen), std::string("/") + row.base);
+        EXPECT_EQ(core::before_last_dot(std::string("/") + row.chosen), std::string("/") + row.base);
 
         const fs::path chosen = folder.path() / row.chosen;
         fs::remove_all(folder.path() / "art");
@@ -98,9 +100,9 @@ TEST_F(SaveOutputs, FileNamesComeFromTheChosenNameWithoutItsExtension) {
         EXPECT_EQ(files_in(chosen.parent_path()), expected);
     }
     EXPECT_TRUE(dialog.errors.empty());
-    EXPECT_EQ(before_last_dot("sprite"), "sprite");
-    EXPECT_EQ(before_last_dot("sprite.png"), "sprite");
-    EXPECT_EQ(before_last_dot("./sprite"), "./sprite");
+    EXPECT_EQ(core::before_last_dot("sprite"), "sprite");
+    EXPECT_EQ(core::before_last_dot("sprite.png"), "sprite");
+    EXPECT_EQ(core::before_last_dot("./sprite"), "./sprite");
 }
 
 TEST_F(SaveOutputs, WritesTheFiveOutputsUnchanged) {
@@ -110,11 +112,11 @@ TEST_F(SaveOutputs, WritesTheFiveOutputsUnchanged) {
     const auto names = five_names(folder.file("sprite"));
     for (int i = 0; i < ImageDocument::output_count; ++i) {
         SCOPED_TRACE(names[i]);
-        document::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, names[i].c_str(), 0));
+        core::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, names[i].c_str(), 0));
         ASSERT_TRUE(saved);
         EXPECT_EQ(FreeImage_GetWidth(saved.get()), 32u * factors[i]);
         EXPECT_EQ(FreeImage_GetHeight(saved.get()), 32u * factors[i]);
-        EXPECT_EQ(pixel_difference(document->outputs[i].get(), saved.get()), "");
+        EXPECT_EQ(pixel_difference(document->pixelation().output(i), saved.get()), "");
 
         // Readable as any file the user creates, not only by its owner.
         struct stat status {};
