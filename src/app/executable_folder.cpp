@@ -1,14 +1,18 @@
+// FreeImage.h (reached through application.h) defines _WINDOWS_, which would
+// empty <windows.h>: the system header comes first.
+#ifdef _WIN32
+#include <windows.h>
+
+#include "gfx/win32_wide_text.h"
+#else
+#include <unistd.h>
+#endif
+
+#include <vector>
+
 #include "app/executable_folder.h"
 
 #include "app/application.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-
-#include <vector>
-#endif
 
 std::string folder_of_path(const std::string& path, char separator) {
     const std::string::size_type last = path.rfind(separator);
@@ -21,15 +25,21 @@ std::string folder_of_path(const std::string& path, char separator) {
 #ifdef _WIN32
 
 std::string executable_folder() {
-    constexpr DWORD buffer_size = 260;
-    char buffer[buffer_size];
-    const DWORD length = GetModuleFileNameA(NULL, buffer, buffer_size);
-    // A path that filled the whole buffer was cut short: its folder would be
-    // wrong, so fall back to the current folder as for a failed call.
-    if (length == 0 || length >= buffer_size) {
-        return "";
+    // The wide call keeps a folder name outside the ANSI code page; a path that
+    // filled the whole buffer was cut short, so grow until it fits.
+    constexpr std::size_t longest_path = 1 << 15;
+    std::vector<wchar_t> buffer(260);
+    while (buffer.size() <= longest_path) {
+        const DWORD length = GetModuleFileNameW(NULL, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return "";
+        }
+        if (length < buffer.size()) {
+            return folder_of_path(gfx::utf8_from_wide(std::wstring(buffer.data(), length)), '\\');
+        }
+        buffer.resize(buffer.size() * 2);
     }
-    return folder_of_path(std::string(buffer, length), '\\');
+    return "";
 }
 
 #else

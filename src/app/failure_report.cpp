@@ -3,17 +3,23 @@
 #include "dialogs/dialogs.h"
 
 #include <SDL.h>
+
+#include <cstdio>
+
+#ifndef _WIN32
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#endif
 
 namespace {
 
 constexpr const char* report_prefix = "Exception caught: ";
-constexpr const char* close_message = "(press any key to close this console window)";
 constexpr const char* console_title = "Console";
+
+#ifndef _WIN32
+constexpr const char* close_message = "(press any key to close this console window)";
 constexpr int stdin_fd = 0;
 
 // Puts the terminal into raw mode (one key at a time, no echo) and restores
@@ -58,6 +64,17 @@ void wait_for_key() {
     } while (got < 0 && errno == EINTR);
 }
 
+#endif  // _WIN32
+
+// Without a terminal nobody would see the printed line; a message box waits
+// for the user instead. SDL's needs zenity or X core fonts, which many systems
+// lack, so the program's own box stands in when it fails.
+void show_console_box(const std::string& report) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, console_title, report.c_str(), nullptr) != 0) {
+        dialogs().show_error(report, console_title);
+    }
+}
+
 }  // namespace
 
 void report_failure(const std::string& message) {
@@ -65,17 +82,18 @@ void report_failure(const std::string& message) {
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
 
+#ifdef _WIN32
+    // A windowed program has no console to wait in (and wine reports one for
+    // any stdin): the box is the report.
+    show_console_box(report);
+#else
     if (isatty(stdin_fd)) {
         std::fputs(close_message, stderr);
         std::fputs("\n", stderr);
         std::fflush(stderr);
         wait_for_key();
     } else {
-        // Without a terminal nobody would see the line above; a message box
-        // waits for the user instead. SDL's needs zenity or X core fonts, which
-        // many systems lack, so the program's own box stands in when it fails.
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, console_title, report.c_str(), nullptr) != 0) {
-            dialogs().show_error(report, console_title);
-        }
+        show_console_box(report);
     }
+#endif
 }

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/failure_report.h"
 #include "gfx/graphics_error.h"
+#include "gfx/program_entry.h"
 
 namespace {
 constexpr int exit_after_failure = -1;

@@ -3,12 +3,11 @@
 
 #include "core/load_picture.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 #include <utility>
 
+#include "core/file_access.h"
 #include "core/output_rescale.h"
 #include "core/parallel_job.h"
 #include "core/pixelation.h"
@@ -31,9 +30,9 @@ struct FreeImageDecode {
 
 FreeImageDecode decode_with_free_image(const std::string& path) noexcept {
     FreeImageDecode decode;
-    decode.format = FreeImage_GetFileType(path.c_str(), 0);
+    decode.format = free_image_file_type(path);
     if (decode.format == FIF_UNKNOWN) return decode;
-    decode.bitmap.reset(FreeImage_Load(decode.format, path.c_str(), 0));
+    decode.bitmap.reset(free_image_load(decode.format, path, 0));
     if (!decode.bitmap) return decode;
     const int width = static_cast<int>(FreeImage_GetWidth(decode.bitmap.get()));
     const int height = static_cast<int>(FreeImage_GetHeight(decode.bitmap.get()));
@@ -49,9 +48,8 @@ struct FileCloser {
 
 // A regular file that this process may open for reading.
 bool is_readable_file(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!is_regular_file(path)) return false;
+    const std::unique_ptr<std::FILE, FileCloser> file(open_file(path, "rb"));
     return file != nullptr;
 }
 

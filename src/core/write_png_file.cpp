@@ -1,76 +1,24 @@
 #include "core/write_png_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include "core/temp_file.h"
 
 namespace core {
 
 namespace {
 
-// Name pattern of the file a picture is written to before it takes its name.
-const char* const temp_name_pattern = ".tessora-XXXXXX";
-// Permissions of a new file before the umask, as fopen would create it.
-constexpr mode_t new_file_mode = 0666;
-
-// A file made by mkstemp: closed and removed on destruction unless kept.
-class TempFile {
-public:
-    explicit TempFile(std::string folder) {
-        std::string pattern = folder + temp_name_pattern;
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        fd_ = ::mkstemp(name.data());
-        if (fd_ >= 0) path_ = name.data();
-    }
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-
-    // Closes the descriptor; returns the errno of a failed close, or 0.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-    // The file now has its final name: do not remove it.
-    void keep() { path_.clear(); }
-
-private:
-    int fd_ = -1;
-    std::string path_;
-};
-
 // FreeImage's output goes through these callbacks so that every short write
 // is noticed: the PNG encoder does not check what its writes return.
 struct Sink {
-    int fd = -1;
+    TempFile* file = nullptr;
     int error_number = 0;
 };
 
 unsigned DLL_CALLCONV write_to_sink(void* buffer, unsigned size, unsigned count, fi_handle handle) {
     auto* sink = static_cast<Sink*>(handle);
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t left = static_cast<std::size_t>(size) * count;
-    while (left > 0 && sink->error_number == 0) {
-        const ssize_t written = ::write(sink->fd, bytes, left);
-        if (written < 0) {
-            if (errno != EINTR) sink->error_number = errno;
-            continue;
-        }
-        bytes += written;
-        left -= static_cast<std::size_t>(written);
+    if (sink->error_number == 0) {
+        sink->error_number = sink->file->write(buffer, static_cast<std::size_t>(size) * count);
     }
     return sink->error_number == 0 ? count : 0;
 }
@@ -78,53 +26,35 @@ unsigned DLL_CALLCONV write_to_sink(void* buffer, unsigned size, unsigned count,
 unsigned DLL_CALLCONV read_nothing(void*, unsigned, unsigned, fi_handle) { return 0; }
 
 int DLL_CALLCONV seek_sink(fi_handle handle, long offset, int origin) {
-    return ::lseek(static_cast<Sink*>(handle)->fd, offset, origin) < 0 ? -1 : 0;
+    return static_cast<Sink*>(handle)->file->seek(offset, origin) ? 0 : -1;
 }
 
-long DLL_CALLCONV tell_sink(fi_handle handle) {
-    return static_cast<long>(::lseek(static_cast<Sink*>(handle)->fd, 0, SEEK_CUR));
-}
+long DLL_CALLCONV tell_sink(fi_handle handle) { return static_cast<Sink*>(handle)->file->tell(); }
 
+// The folder part of `path` with its separator. Windows takes '\' as well.
 std::string folder_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Makes the rename itself durable: the folder's entry reaches the disk.
-void flush_folder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// mkstemp creates 0600; the saved picture gets the usual permissions instead.
-int give_usual_permissions(int fd) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return ::fchmod(fd, new_file_mode & ~mask) == 0 ? 0 : errno;
+#ifdef _WIN32
+    const auto separator = path.find_last_of("/\\");
+#else
+    const auto separator = path.rfind('/');
+#endif
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 }  // namespace
 
 Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path) {
     const auto system_error = [](int error_number) { return WriteError{WriteError::Kind::system, error_number}; };
-    const std::string folder = folder_of(path);
-    TempFile temp(folder);
-    if (temp.fd() < 0) return system_error(errno);
-    if (const int failure = give_usual_permissions(temp.fd())) return system_error(failure);
+    TempFile temp(folder_of(path));
+    if (temp.error() != 0) return system_error(temp.error());
 
-    Sink sink{temp.fd(), 0};
+    Sink sink{&temp, 0};
     FreeImageIO io{read_nothing, write_to_sink, seek_sink, tell_sink};
     const bool encoded = FreeImage_SaveToHandle(FIF_PNG, bitmap, &io, &sink, 0) != FALSE;
     if (sink.error_number != 0) return system_error(sink.error_number);
     if (!encoded) return WriteError{WriteError::Kind::encoder, 0};
-    // A power cut after the rename must not leave an empty file under the name.
-    if (::fsync(temp.fd()) != 0) return system_error(errno);
-    if (const int failure = temp.close()) return system_error(failure);
-    if (::rename(temp.path().c_str(), path.c_str()) != 0) return system_error(errno);
-    temp.keep();
-    flush_folder(folder);
+    if (const int failure = temp.flush_and_close()) return system_error(failure);
+    if (const int failure = temp.move_to(path)) return system_error(failure);
     return Done{};
 }
 

@@ -150,8 +150,3 @@ void show_error_message(std::string text, std::string caption) {
 void set_dialog_owner(gfx::Window* window) { dialog_owner = window; }
 
 #endif  // _WIN32
-
-Dialogs& dialogs() {
-    static Dialogs instance;
-    return instance;
-}

@@ -31,10 +31,12 @@ CoreLibrary::CoreLibrary() {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // A windowed tool: leave a compositor alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The dialogs are X11 windows made transient for ours, so the window is an
-    // X11 one too; without a display the start fails instead of falling back
+    // On Linux the dialogs are X11 windows made transient for ours, so the
+    // window is an X11 one too; without a display the start fails instead of falling back
     // to an invisible driver. SDL_VIDEODRIVER still overrides this default.
+#ifdef __linux__
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+#endif
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         throw_sdl_error("cannot start SDL");
     }
