@@ -2,12 +2,14 @@
 # make test  - the same set-up plus the test tools, then every test
 # make build - build only
 # make windows-deps - cross-build the Windows libraries (cached outside the checkout)
+# make windows - the Windows program: dist/tessora-win64.zip
+# make test-windows - the Windows build's unit tests and end-to-end tests under wine
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean windows-deps
+.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean windows-deps windows test-windows
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -61,5 +63,16 @@ windows-deps:
 	./scripts/windows/build-deps
 	@echo "TESSORA_WIN64_PREFIX=$$(./scripts/windows/build-deps --print-prefix)"
 
+# tessora.exe, stripped, with its DLLs, logo, fallback font and README in one zip.
+windows: windows-deps
+	JOBS=$(JOBS) ./scripts/windows/build-zip
+
+# The unit tests cross-built and run under wine, then the zip's program driven
+# under wine in Xvfb and compared with the Linux build's files.
+test-windows: windows
+	JOBS=$(JOBS) ./scripts/windows/build-zip --target tessora_unit_tests
+	./scripts/windows/run-wine build-win64/tessora_unit_tests.exe
+	./scripts/windows/e2e
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) build-win64 dist

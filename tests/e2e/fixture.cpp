@@ -93,15 +93,22 @@ void TessoraTest::SetUp() {
     fs::remove_all(output_dir_path(), ignored);  // pictures of an earlier run
     for (const char* sub : {"config", "data", "cache"}) fs::create_directories(xdg_dir_ + "/" + sub);
 
-    const std::string binary = program_dir_ + "/tessora";
-    fs::copy_file(TESSORA_BINARY, binary);
-    fs::permissions(binary, fs::perms::owner_all, fs::perm_options::add);
+    install_program();
     install_logo(std::string(TESSORA_SOURCE_DIR) + "/assets/logo.png");
 
     x_server_ = std::make_unique<XServer>(temp_.file("xvfb.log"));
-    desktop_ = std::make_unique<Desktop>(x_server_->display(), child_environment(x_server_->display(), xdg_dir_),
-                                         temp_.path());
+    std::vector<std::string> environment = child_environment(x_server_->display(), xdg_dir_);
+    for (const std::string& entry : extra_environment()) environment.push_back(entry);
+    desktop_ = std::make_unique<Desktop>(x_server_->display(), environment, temp_.path());
 }
+
+void TessoraTest::install_program() {
+    const std::string binary = program_dir_ + "/tessora";
+    fs::copy_file(TESSORA_BINARY, binary);
+    fs::permissions(binary, fs::perms::owner_all, fs::perm_options::add);
+}
+
+std::vector<std::string> TessoraTest::program_command() const { return {program_dir_ + "/tessora"}; }
 
 void TessoraTest::TearDown() {
     if (HasFailure()) {
@@ -127,7 +134,7 @@ void TessoraTest::TearDown() {
 
 TessoraApp& TessoraTest::launch_program() {
     app_logs_.push_back(temp_.file("program-" + std::to_string(app_logs_.size() + 1) + ".log"));
-    apps_.push_back(std::make_unique<TessoraApp>(*desktop_, program_dir_, app_logs_.back()));
+    apps_.push_back(std::make_unique<TessoraApp>(*desktop_, program_command(), program_dir_, app_logs_.back()));
     return *apps_.back();
 }
 

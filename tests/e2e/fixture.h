@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "pictures.h"
@@ -61,6 +62,14 @@ protected:
     testing::AssertionResult save_outputs_as(TessoraApp& app, const std::string& path);
     // Escape, then the exit code 0 within a few seconds.
     testing::AssertionResult quit_with_escape(TessoraApp& app);
+
+    // Puts the program into program_dir() (the Linux build's binary; the
+    // logo is installed after this).
+    virtual void install_program();
+    // The command line that starts the installed program.
+    virtual std::vector<std::string> program_command() const;
+    // Variables added to every child's environment.
+    virtual std::vector<std::string> extra_environment() const { return {}; }
 
     // The folder that holds the copy of the program and its logo.
     const std::string& program_dir() const { return program_dir_; }

@@ -405,7 +405,11 @@ RgbImage Desktop::capture_screen() const {
 // ---------------------------------------------------------------- TessoraApp
 
 TessoraApp::TessoraApp(const Desktop& desktop, const std::string& program_dir, const std::string& log_path)
-    : desktop_(desktop), process_({program_dir + "/tessora"}, desktop.environment(), program_dir, log_path) {}
+    : TessoraApp(desktop, {program_dir + "/tessora"}, program_dir, log_path) {}
+
+TessoraApp::TessoraApp(const Desktop& desktop, const std::vector<std::string>& command, const std::string& program_dir,
+                       const std::string& log_path)
+    : desktop_(desktop), process_(command, desktop.environment(), program_dir, log_path) {}
 
 bool TessoraApp::wait_for_window(Milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;

@@ -151,6 +151,9 @@ public:
     static constexpr const char* window_title_regex = "^tessora v0\\.2$";
 
     TessoraApp(const Desktop& desktop, const std::string& program_dir, const std::string& log_path);
+    // The program started by another command line (e.g. through wine), from program_dir.
+    TessoraApp(const Desktop& desktop, const std::vector<std::string>& command, const std::string& program_dir,
+               const std::string& log_path);
 
     // Waits until the program's window is shown; false if the program ended
     // or no window appeared in time.

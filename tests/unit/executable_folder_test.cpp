@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -36,6 +37,19 @@ TEST(FolderOfPath, CutsAfterTheLastSeparator) {
     }
 }
 
+#ifdef _WIN32
+
+TEST(ExecutableFolder, NamesTheRunningBinarysFolderWithTrailingSeparator) {
+    const std::string folder = executable_folder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ('\\', folder.back()) << folder;
+    EXPECT_EQ(':', folder.at(1)) << folder << " is not an absolute path";
+    // The test binary itself lies in that folder.
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::u8path(folder + "tessora_unit_tests.exe"))) << folder;
+}
+
+#else
+
 TEST(ExecutableFolder, NamesTheRunningBinarysFolderWithTrailingSeparator) {
     const std::string folder = executable_folder();
     ASSERT_FALSE(folder.empty());
@@ -55,5 +69,7 @@ TEST(ExecutableFolder, NamesTheRunningBinarysFolderWithTrailingSeparator) {
     ASSERT_NE(nullptr, realpath(folder.c_str(), real)) << folder;
     EXPECT_EQ(std::string(real) + "/", folder) << "an absolute path without links or dots";
 }
+
+#endif
 
 }  // namespace

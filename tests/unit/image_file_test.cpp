@@ -151,7 +151,7 @@ protected:
         auto palette = core::FreeImageBitmap(FreeImage_ConvertTo8Bits(rgb.get()));
         auto halves = make_halves_bitmap();
         const auto save = [](FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, const char* name, int flags = 0) {
-            ASSERT_TRUE(FreeImage_Save(format, bitmap, (folder_ / name).c_str(), flags)) << name;
+            ASSERT_TRUE(FreeImage_Save(format, bitmap, (folder_ / name).string().c_str(), flags)) << name;
         };
         save(FIF_PNG, rgb.get(), "rgb.png");
         save(FIF_PNG, rgb.get(), "UPPER.PNG");

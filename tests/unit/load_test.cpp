@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -181,7 +179,7 @@ TEST(Load, RefusesFilesItCannotUse) {
     test_files::write_bytes(folder.file("empty.png"), {});
     const std::string text = "not a picture at all, just some words to fill a few lines\n";
     test_files::write_bytes(folder.file("text.tga"), std::vector<std::uint8_t>(text.begin(), text.end()));
-    ::mkdir(folder.file("folder.png").c_str(), 0755);
+    std::filesystem::create_directory(folder.file("folder.png"));
 
     // Cut short: a PNG anywhere; a JPEG inside its headers.
     const core::FreeImageBitmap noise = test_support::make_bitmap(

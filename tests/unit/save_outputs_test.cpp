@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/output_files.h"
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -118,12 +120,14 @@ TEST_F(SaveOutputs, WritesTheFiveOutputsUnchanged) {
         EXPECT_EQ(FreeImage_GetHeight(saved.get()), 32u * factors[i]);
         EXPECT_EQ(pixel_difference(document->pixelation().output(i), saved.get()), "");
 
+#ifndef _WIN32
         // Readable as any file the user creates, not only by its owner.
         struct stat status {};
         ASSERT_EQ(::stat(names[i].c_str(), &status), 0);
         const mode_t mask = ::umask(0);
         ::umask(mask);
         EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+#endif
     }
     EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
 }
@@ -174,6 +178,9 @@ TEST_F(SaveOutputs, OneFailedFileDoesNotStopTheOthers) {
 // The disk fills up in the middle of a file (a file-size limit stands in for
 // it): the file of that name from an earlier save stays as it was.
 TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the full disk is played by a file-size limit (setrlimit), which only POSIX systems have";
+#else
     save_as(folder.file("sprite.png"));
     ASSERT_TRUE(dialog.errors.empty());
     const std::string old_name = folder.file("sprite_16.png");
@@ -196,6 +203,7 @@ TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
     EXPECT_NE(dialog.errors[0].text.find(old_name), std::string::npos) << dialog.errors[0].text;
     EXPECT_TRUE(contents_of(old_name) == old_contents) << "sprite_16.png was changed";
     EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
+#endif
 }
 
 }  // namespace
