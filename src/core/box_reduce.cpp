@@ -93,9 +93,9 @@ void reduce_down(const SourceRows& in, const std::vector<BoxRun>& runs, const Ta
 
 // reduce_across on two threads for big selections.
 void reduce_across_in_parallel(const SourceRows& in, const std::vector<BoxRun>& runs, const TargetRows& out,
-                               BoxKernel kernel) {
+                               BoxKernel kernel, int max_threads) {
     const std::size_t bytes = static_cast<std::size_t>(in.width) * in.channels * in.height;
-    if (bytes < bytes_worth_a_second_thread || in.height < 2) {
+    if (max_threads < 2 || bytes < bytes_worth_a_second_thread || in.height < 2) {
         reduce_across(in, runs, out, 0, in.height, kernel);
         return;
     }
@@ -131,7 +131,7 @@ bool can_box_reduce(FIBITMAP* source, const gfx::Rect& selection, int width, int
 }
 
 FreeImageBitmap box_reduce(FIBITMAP* source, const gfx::Rect& selection, int width, int height,
-                           BoxKernel kernel) {
+                           BoxKernel kernel, int max_threads) {
     const int bpp = static_cast<int>(FreeImage_GetBPP(source));
     const int channels = bpp / 8;
     FreeImageBitmap target(FreeImage_AllocateT(FIT_BITMAP, width, height, bpp, 0, 0, 0));
@@ -166,14 +166,14 @@ FreeImageBitmap box_reduce(FIBITMAP* source, const gfx::Rect& selection, int wid
         const TargetRows middle{between.data(), between_pitch, between_width, between_height, channels};
         const SourceRows middle_in{between.data(), between_pitch, between_width, between_height, channels};
         if (across_first) {
-            reduce_across_in_parallel(in, box_runs(selection_width, width), middle, kernel);
+            reduce_across_in_parallel(in, box_runs(selection_width, width), middle, kernel, max_threads);
             reduce_down(middle_in, box_runs(selection_height, height), out);
         } else {
             reduce_down(in, box_runs(selection_height, height), middle);
             reduce_across(middle_in, box_runs(selection_width, width), out, 0, height, kernel);
         }
     } else if (across) {
-        reduce_across_in_parallel(in, box_runs(selection_width, width), out, kernel);
+        reduce_across_in_parallel(in, box_runs(selection_width, width), out, kernel, max_threads);
     } else {
         reduce_down(in, box_runs(selection_height, height), out);
     }

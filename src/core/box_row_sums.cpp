@@ -1,7 +1,7 @@
 #include "core/box_row_sums.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace core {
@@ -84,42 +84,84 @@ void sum_quads_sse2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
 // B, G, R: a vector starting at byte offset o of the run holds channel
 // (o + i) % 3 in lane i, so vectors are added by o % 3 ("phase"); 48 bytes
 // are one vector of each phase.
+struct TripleLanes {
+    __m128i low0, high0, low1, high1, low2, high2;
+};
+
+inline void add_vector(__m128i v, __m128i& low, __m128i& high) {
+    const __m128i zero = _mm_setzero_si128();
+    low = _mm_add_epi16(low, _mm_unpacklo_epi8(v, zero));
+    high = _mm_add_epi16(high, _mm_unpackhi_epi8(v, zero));
+}
+
+// Vectors of each phase added to the lanes of 3-byte pixels before they are
+// emptied: the sums of two lanes then stay under 2^15 for pmaddwd.
+constexpr int blocks_per_flush = 60;
+
+// Word i of the low half of phase f holds channel (f + i) % 3, of the high
+// half (f + 8 + i) % 3 = (f + 2 + i) % 3: lanes of equal pattern are added,
+// then multiplied by 0/1 masks of each channel and summed into 32 bits.
+inline __m128i channel_sums(const TripleLanes& lanes) {
+    const __m128i pattern0 = _mm_add_epi16(lanes.low0, lanes.high1);  // word i: channel i % 3
+    const __m128i pattern1 = _mm_add_epi16(lanes.low1, lanes.high2);  // (i + 1) % 3
+    const __m128i pattern2 = _mm_add_epi16(lanes.low2, lanes.high0);  // (i + 2) % 3
+    const __m128i every_third0 = _mm_setr_epi16(1, 0, 0, 1, 0, 0, 1, 0);
+    const __m128i every_third1 = _mm_setr_epi16(0, 1, 0, 0, 1, 0, 0, 1);
+    const __m128i every_third2 = _mm_setr_epi16(0, 0, 1, 0, 0, 1, 0, 0);
+    const __m128i blue = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third0),
+                                                     _mm_madd_epi16(pattern1, every_third2)),
+                                       _mm_madd_epi16(pattern2, every_third1));
+    const __m128i green = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third1),
+                                                      _mm_madd_epi16(pattern1, every_third0)),
+                                        _mm_madd_epi16(pattern2, every_third2));
+    const __m128i red = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third2),
+                                                    _mm_madd_epi16(pattern1, every_third1)),
+                                      _mm_madd_epi16(pattern2, every_third0));
+    // The four lanes of each into one: [blue, green, red, 0].
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i blue_green =
+        _mm_add_epi32(_mm_unpacklo_epi32(blue, green), _mm_unpackhi_epi32(blue, green));
+    const __m128i red_only = _mm_add_epi32(_mm_unpacklo_epi32(red, zero), _mm_unpackhi_epi32(red, zero));
+    return _mm_add_epi32(_mm_unpacklo_epi64(blue_green, red_only), _mm_unpackhi_epi64(blue_green, red_only));
+}
+
 void sum_triples_sse2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
     const __m128i zero = _mm_setzero_si128();
-    std::uint32_t total[3] = {0, 0, 0};
-    int offset = 0;
-    bool done = false;
-    while (!done) {
-        __m128i low[3] = {zero, zero, zero};
-        __m128i high[3] = {zero, zero, zero};
-        const auto add = [&](__m128i v, int phase) {
-            low[phase] = _mm_add_epi16(low[phase], _mm_unpacklo_epi8(v, zero));
-            high[phase] = _mm_add_epi16(high[phase], _mm_unpackhi_epi8(v, zero));
-        };
-        for (int n = 0; n < vectors_per_flush && offset + 48 <= bytes; ++n, offset += 48) {
-            add(load(p + offset), 0);
-            add(load(p + offset + 16), 1);
-            add(load(p + offset + 32), 2);
+    __m128i total = zero;
+    TripleLanes lanes{zero, zero, zero, zero, zero, zero};
+    int blocks = bytes / 48;
+    while (blocks > 0) {
+        int n = blocks < blocks_per_flush ? blocks : blocks_per_flush;
+        blocks -= n;
+        for (; n > 0; --n, p += 48) {
+            add_vector(load(p), lanes.low0, lanes.high0);
+            add_vector(load(p + 16), lanes.low1, lanes.high1);
+            add_vector(load(p + 32), lanes.low2, lanes.high2);
         }
-        done = offset + 48 > bytes;
-        if (done) {
-            for (; offset + 16 <= bytes; offset += 16) add(load(p + offset), offset % 3);
-            if (offset < bytes) {
-                const int start = bytes - 16;
-                add(drop_first_bytes(load(p + start), offset - start), start % 3);
-            }
-        }
-        // Word i of the low half of phase f holds channel (f + i) % 3, of the
-        // high half (f + 8 + i) % 3 = (f + 2 + i) % 3: gather equal patterns.
-        alignas(16) std::uint16_t words[3][8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(words[0]), _mm_add_epi16(low[0], high[1]));
-        _mm_store_si128(reinterpret_cast<__m128i*>(words[1]), _mm_add_epi16(low[1], high[2]));
-        _mm_store_si128(reinterpret_cast<__m128i*>(words[2]), _mm_add_epi16(low[2], high[0]));
-        for (int f = 0; f < 3; ++f) {
-            for (int i = 0; i < 8; ++i) total[(f + i) % 3] += words[f][i];
+        if (blocks > 0) {
+            total = _mm_add_epi32(total, channel_sums(lanes));
+            lanes = TripleLanes{zero, zero, zero, zero, zero, zero};
         }
     }
-    for (int c = 0; c < 3; ++c) sums[c] = total[c];
+    // Under 48 bytes left: whole vectors of phase 0 and 1, then the last
+    // partial one, which ends on the run's end (3k - 16 is of phase 2).
+    const int rest = bytes % 48;
+    int offset = 0;
+    if (rest >= 16) {
+        add_vector(load(p), lanes.low0, lanes.high0);
+        offset = 16;
+    }
+    if (rest >= 32) {
+        add_vector(load(p + 16), lanes.low1, lanes.high1);
+        offset = 32;
+    }
+    if (offset < rest) {
+        const int start = rest - 16;  // the run is at least 16 bytes long
+        add_vector(drop_first_bytes(load(p + start), offset - start), lanes.low2, lanes.high2);
+    }
+    alignas(16) std::uint32_t channels[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(channels), _mm_add_epi32(total, channel_sums(lanes)));
+    for (int c = 0; c < 3; ++c) sums[c] = channels[c];
 }
 
 void sum_run_sse2(const std::uint8_t* pixels, int count, int channels, std::uint32_t* sums) {
@@ -136,14 +178,133 @@ void sum_run_sse2(const std::uint8_t* pixels, int count, int channels, std::uint
     }
 }
 
+
+// The same with AVX2 where the processor has it: vpmovzxbw widens 16 bytes
+// to 16 words in one step, and the halves of a 256-bit lane sum are the low
+// and high halves of the SSE2 code above.
+
+__attribute__((target("avx2"))) inline __m256i widen(__m128i v) { return _mm256_cvtepu8_epi16(v); }
+
+__attribute__((target("avx2"))) inline TripleLanes halves(__m256i lanes0, __m256i lanes1, __m256i lanes2) {
+    return TripleLanes{_mm256_castsi256_si128(lanes0), _mm256_extracti128_si256(lanes0, 1),
+                       _mm256_castsi256_si128(lanes1), _mm256_extracti128_si256(lanes1, 1),
+                       _mm256_castsi256_si128(lanes2), _mm256_extracti128_si256(lanes2, 1)};
+}
+
+__attribute__((target("avx2"))) void sum_triples_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+    __m128i total = _mm_setzero_si128();
+    __m256i lanes0 = _mm256_setzero_si256();
+    __m256i lanes1 = _mm256_setzero_si256();
+    __m256i lanes2 = _mm256_setzero_si256();
+    int blocks = bytes / 48;
+    while (blocks > 0) {
+        int n = blocks < blocks_per_flush ? blocks : blocks_per_flush;
+        blocks -= n;
+        for (; n > 0; --n, p += 48) {
+            lanes0 = _mm256_add_epi16(lanes0, widen(load(p)));
+            lanes1 = _mm256_add_epi16(lanes1, widen(load(p + 16)));
+            lanes2 = _mm256_add_epi16(lanes2, widen(load(p + 32)));
+        }
+        if (blocks > 0) {
+            total = _mm_add_epi32(total, channel_sums(halves(lanes0, lanes1, lanes2)));
+            lanes0 = lanes1 = lanes2 = _mm256_setzero_si256();
+        }
+    }
+    const int rest = bytes % 48;
+    int offset = 0;
+    if (rest >= 16) {
+        lanes0 = _mm256_add_epi16(lanes0, widen(load(p)));
+        offset = 16;
+    }
+    if (rest >= 32) {
+        lanes1 = _mm256_add_epi16(lanes1, widen(load(p + 16)));
+        offset = 32;
+    }
+    if (offset < rest) {
+        const int start = rest - 16;
+        lanes2 = _mm256_add_epi16(lanes2, widen(drop_first_bytes(load(p + start), offset - start)));
+    }
+    alignas(16) std::uint32_t channels[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(channels), _mm_add_epi32(total, channel_sums(halves(lanes0, lanes1, lanes2))));
+    for (int c = 0; c < 3; ++c) sums[c] = channels[c];
+}
+
+__attribute__((target("avx2"))) void sum_quads_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i channels = zero;
+    int offset = 0;
+    bool done = false;
+    while (!done) {
+        __m256i lanes = _mm256_setzero_si256();
+        for (int n = 0; n < vectors_per_flush && offset + 16 <= bytes; ++n, offset += 16) {
+            lanes = _mm256_add_epi16(lanes, widen(load(p + offset)));
+        }
+        done = offset + 16 > bytes;
+        if (done && offset < bytes) {
+            const int start = bytes - 16;
+            lanes = _mm256_add_epi16(lanes, widen(drop_first_bytes(load(p + start), offset - start)));
+        }
+        const __m128i both = _mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+        channels = _mm_add_epi32(channels, _mm_add_epi32(_mm_unpacklo_epi16(both, zero), _mm_unpackhi_epi16(both, zero)));
+    }
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), channels);
+    for (int c = 0; c < 4; ++c) sums[c] = lanes[c];
+}
+
+__attribute__((target("avx2"))) void sum_run_avx2(const std::uint8_t* pixels, int count, int channels,
+                                                 std::uint32_t* sums) {
+    const int bytes = count * channels;
+    if (bytes < 16) {
+        sum_run_portable(pixels, count, channels, sums);
+        return;
+    }
+    switch (channels) {
+        case 1: sums[0] = sum_grey_sse2(pixels, bytes); break;
+        case 3: sum_triples_avx2(pixels, bytes, sums); break;
+        case 4: sum_quads_avx2(pixels, bytes, sums); break;
+        default: sum_run_portable(pixels, count, channels, sums); break;
+    }
+}
+
+bool processor_has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 #endif
 
 }  // namespace
 
+bool box_kernel_available(BoxKernel kernel) {
+    switch (kernel) {
+        case BoxKernel::portable:
+        case BoxKernel::fastest:
+            return true;
+#if defined(__SSE2__)
+        case BoxKernel::sse2:
+            return true;
+        case BoxKernel::avx2:
+            return processor_has_avx2();
+#else
+        default:
+            return false;
+#endif
+    }
+    return false;
+}
+
 void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels,
                   std::uint32_t* sums, BoxKernel kernel) {
 #if defined(__SSE2__)
-    if (kernel == BoxKernel::fastest) {
+    if (kernel == BoxKernel::fastest) kernel = processor_has_avx2() ? BoxKernel::avx2 : BoxKernel::sse2;
+    if (kernel == BoxKernel::avx2) {
+        for (int u = 0; u < run_count; ++u) {
+            sum_run_avx2(row + runs[u].first * channels, runs[u].count, channels, sums + u * channels);
+        }
+        return;
+    }
+    if (kernel == BoxKernel::sse2) {
         for (int u = 0; u < run_count; ++u) {
             sum_run_sse2(row + runs[u].first * channels, runs[u].count, channels, sums + u * channels);
         }

@@ -2,6 +2,7 @@
 // on the picture and FreeImage_Copy + FreeImage_Rescale of the selection, for
 // both the fastest kernel and the portable one, on a photo-like picture made
 // here, random selections (fixed seed), odd sizes and sums built to tie.
+// Every kernel this processor runs is checked (portable, SSE2, AVX2).
 
 #include "core/box_reduce.h"
 
@@ -144,12 +145,21 @@ std::string check(const Case& c) {
     if (!core::can_box_reduce(c.source, s, c.target, c.target)) return "not taken by box_reduce";
     const FreeImageBitmap rescale_rect(
         FreeImage_RescaleRect(c.source, c.target, c.target, s.left, s.top, s.right, s.bottom, FILTER_BOX, 0));
-    const FreeImageBitmap fastest = core::box_reduce(c.source, s, c.target, c.target, BoxKernel::fastest);
-    const FreeImageBitmap portable = core::box_reduce(c.source, s, c.target, c.target, BoxKernel::portable);
-    diff = bitmap_difference(rescale_rect.get(), fastest.get(), false);
-    if (!diff.empty()) return "fastest vs RescaleRect: " + diff;
-    diff = bitmap_difference(rescale_rect.get(), portable.get(), false);
-    if (!diff.empty()) return "portable vs RescaleRect: " + diff;
+    const struct {
+        BoxKernel kernel;
+        const char* name;
+    } kernels[] = {{BoxKernel::portable, "portable"}, {BoxKernel::sse2, "SSE2"}, {BoxKernel::avx2, "AVX2"}};
+    for (const auto& k : kernels) {
+        if (!core::box_kernel_available(k.kernel)) continue;
+        // One thread and two: the split between them must not show.
+        for (const int threads : {1, 2}) {
+            const FreeImageBitmap ours = core::box_reduce(c.source, s, c.target, c.target, k.kernel, threads);
+            diff = bitmap_difference(rescale_rect.get(), ours.get(), false);
+            if (!diff.empty()) {
+                return std::string(k.name) + " on " + std::to_string(threads) + " thread(s) vs RescaleRect: " + diff;
+            }
+        }
+    }
     return "";
 }
 
@@ -199,6 +209,20 @@ TEST(BoxReduce, OddSizesAndEdgesGiveFreeImagesBytes) {
         for (const gfx::Rect& selection : selections) {
             for (const int target : targets) {
                 const Case c{"photo", depth, source.get(), selection, target};
+                EXPECT_EQ("", check(c)) << describe(c);
+            }
+        }
+    }
+}
+
+// Big enough (over 4 MB) for the rows to be split between two threads.
+TEST(BoxReduce, SelectionsSplitBetweenThreadsGiveFreeImagesBytes) {
+    const FreeImageBitmap photo = make_photo(1601, 1103);
+    for (const Depth depth : {Depth::grey, Depth::rgb, Depth::rgba}) {
+        const FreeImageBitmap source = at_depth(photo.get(), depth);
+        for (const gfx::Rect& selection : {gfx::Rect{0, 0, 1601, 1103}, gfx::Rect{1, 2, 1600, 1100}}) {
+            for (const int target : {1, 32, 64}) {
+                const Case c{"photo 1601 x 1103", depth, source.get(), selection, target};
                 EXPECT_EQ("", check(c)) << describe(c);
             }
         }
