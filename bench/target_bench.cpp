@@ -90,7 +90,7 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
     char line[300];
     std::snprintf(line, sizeof line, "Target/%-26s ours %8.2f ms  %s %8.2f ms  ratio %.3f  goal <= %.2f: %s",
                   row.c_str(), ours, reference_name, reference, ratio, goal, ratio <= goal ? "met" : "MISSED");
-    bench::add_summary_line(line);
+    std::string lines = line;
     if (!times.shipped.empty()) {
         const double shipped = median(times.shipped);
         const double freeimage = median(times.freeimage);
@@ -100,8 +100,9 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
         std::snprintf(line, sizeof line,
                       "  %-32s as shipped %8.2f ms (%.3f of the sum); before, with FreeImage_RescaleRect, %8.2f ms",
                       "", shipped, reference > 0.0 ? shipped / reference : 0.0, freeimage);
-        bench::add_summary_line(line);
+        lines += std::string("\n") + line;
     }
+    bench::set_summary_lines(row, lines);
 }
 
 // The rebuild of output 0 and its four enlargements.
@@ -207,7 +208,7 @@ void BM_Target_load_24mp_jpeg_memory(benchmark::State& state) {
     std::snprintf(line, sizeof line, "Target/%-26s peak rise %.3f x the %.1f MB bitmap  goal <= %.2f: %s",
                   "load_24mp_jpeg_memory", ratio, bitmap_mb, load_memory_goal,
                   ratio <= load_memory_goal ? "met" : "MISSED");
-    bench::add_summary_line(line);
+    bench::set_summary_lines("load_24mp_jpeg_memory", line);
 }
 
 // Memory first, while this process holds no big bitmaps of its own. No
