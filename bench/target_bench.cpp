@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -38,12 +40,21 @@ constexpr double load_goal = 1.3;
 constexpr double load_memory_goal = 2.2;
 // Measurements per row (each a pair of ours and the reference); the medians
 // are reported.
-constexpr int rebuild_repetitions = 9;
+constexpr int rebuild_repetitions = 15;
 constexpr int load_repetitions = 7;
 constexpr int memory_repetitions = 3;
 
 double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of this thread: for work on one thread it leaves out the
+// time other processes held the processor, which on a shared 2-core machine
+// is most of the spread between runs.
+double thread_cpu_milliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
 }
 
 // The least a reduction has to do: one sum over every byte of the selection,
@@ -71,7 +82,7 @@ std::uint64_t sum_selection_bytes(FIBITMAP* bitmap, const gfx::Rect& s) {
 }
 
 struct Times {
-    std::vector<double> ours;
+    std::vector<double> ours;       // processor time for the rebuild rows
     std::vector<double> reference;
     std::vector<double> shipped;    // the rebuild as the program runs it
     std::vector<double> freeimage;  // the rebuild before: FreeImage_RescaleRect
@@ -94,12 +105,12 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
     if (!times.shipped.empty()) {
         const double shipped = median(times.shipped);
         const double freeimage = median(times.freeimage);
-        state.counters["shipped_ms"] = shipped;
-        state.counters["freeimage_ms"] = freeimage;
+        state.counters["shipped_wall_ms"] = shipped;
+        state.counters["freeimage_wall_ms"] = freeimage;
         state.counters["reduce_ms"] = median(times.reduce);
         std::snprintf(line, sizeof line,
-                      "  %-32s as shipped %8.2f ms (%.3f of the sum); before, with FreeImage_RescaleRect, %8.2f ms",
-                      "", shipped, reference > 0.0 ? shipped / reference : 0.0, freeimage);
+                      "  %-32s wall time: as shipped (up to 2 threads) %8.2f ms; before, with FreeImage_RescaleRect, %8.2f ms",
+                      "", shipped, freeimage);
         lines += std::string("\n") + line;
     }
     bench::set_summary_lines(row, lines);
@@ -133,22 +144,22 @@ void rebuild_row(benchmark::State& state, const std::string& row, int megapixels
     Times times;
     for (auto _ : state) {
       for (int repetition = 0; repetition < rebuild_repetitions; ++repetition) {
-        Clock::time_point start = Clock::now();
+        double cpu_start = thread_cpu_milliseconds();
         benchmark::DoNotOptimize(sum_selection_bytes(source, selection));
-        times.reference.push_back(milliseconds_since(start));
-        start = Clock::now();
+        times.reference.push_back(thread_cpu_milliseconds() - cpu_start);
+        cpu_start = thread_cpu_milliseconds();
         rebuild(one_thread, source, selection, outputs);
-        const double ours = milliseconds_since(start);
-        times.ours.push_back(ours);
-        start = Clock::now();
+        times.ours.push_back(thread_cpu_milliseconds() - cpu_start);
+        cpu_start = thread_cpu_milliseconds();
+        outputs[0] = one_thread(source, selection);
+        times.reduce.push_back(thread_cpu_milliseconds() - cpu_start);
+        // Wall time for these: the shipped rebuild may use two threads.
+        Clock::time_point start = Clock::now();
         rebuild(shipped, source, selection, outputs);
         times.shipped.push_back(milliseconds_since(start));
         start = Clock::now();
         rebuild(freeimage, source, selection, outputs);
         times.freeimage.push_back(milliseconds_since(start));
-        start = Clock::now();
-        outputs[0] = one_thread(source, selection);
-        times.reduce.push_back(milliseconds_since(start));
       }
     }
     report(state, row, times, rebuild_goal, "sum");

@@ -16,6 +16,13 @@ namespace {
 // costs more to start than it saves.
 constexpr std::size_t bytes_worth_a_second_thread = std::size_t{4} << 20;
 
+// Where a selection's rows are far apart in the picture (a part of its
+// width), the processor's own prefetching restarts on every row: asking for
+// the next row while summing this one keeps the memory busy. Where they
+// follow each other it streams on its own, and asking only costs time.
+constexpr std::ptrdiff_t gap_worth_prefetching = 4096;
+constexpr int cache_line_bytes = 64;
+
 // Rows of pixels in scanline order (row 0 is the bottom one, as FreeImage
 // stores them).
 template <typename Byte>
@@ -57,9 +64,14 @@ void reduce_across(const SourceRows& in, const std::vector<BoxRun>& runs, const 
     const int channels = in.channels;
     const int run_count = static_cast<int>(runs.size());
     std::vector<std::uint32_t> sums(runs.size() * static_cast<std::size_t>(channels));
+    const int row_bytes = in.width * channels;
     for (int y = first; y < end; ++y) {
         const std::uint8_t* row = in.row(y);
         std::uint8_t* target = out.row(y);
+        if (y + 1 < end && in.pitch - row_bytes >= gap_worth_prefetching) {
+            const std::uint8_t* next = in.row(y + 1);
+            for (int i = 0; i < row_bytes; i += cache_line_bytes) __builtin_prefetch(next + i);
+        }
         sum_box_runs(row, runs.data(), run_count, channels, sums.data(), kernel);
         for (int u = 0; u < run_count; ++u) {
             const BoxRun& run = runs[static_cast<std::size_t>(u)];
