@@ -109,7 +109,7 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
         state.counters["freeimage_wall_ms"] = freeimage;
         state.counters["reduce_ms"] = median(times.reduce);
         std::snprintf(line, sizeof line,
-                      "  %-32s wall time: as shipped (up to 2 threads) %8.2f ms; before, with FreeImage_RescaleRect, %8.2f ms",
+                      "  %-32s wall time: as shipped %8.2f ms; before, with FreeImage_RescaleRect, %8.2f ms",
                       "", shipped, freeimage);
         lines += std::string("\n") + line;
     }

@@ -103,7 +103,7 @@ void reduce_down(const SourceRows& in, const std::vector<BoxRun>& runs, const Ta
     }
 }
 
-// reduce_across on two threads for big selections.
+// reduce_across on two threads for big selections when allowed.
 void reduce_across_in_parallel(const SourceRows& in, const std::vector<BoxRun>& runs, const TargetRows& out,
                                BoxKernel kernel, int max_threads) {
     const std::size_t bytes = static_cast<std::size_t>(in.width) * in.channels * in.height;

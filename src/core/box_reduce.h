@@ -18,9 +18,12 @@ bool can_box_reduce(FIBITMAP* source, const gfx::Rect& selection, int width, int
 // exclusive) scaled to width x height: byte for byte what
 // FreeImage_RescaleRect(source, width, height, left, top, right, bottom,
 // FILTER_BOX, 0) gives, but from integer sums in one pass over the
-// selection's bytes, on up to `max_threads` threads where that pays. Only for
-// what can_box_reduce() accepts; null when the bitmap cannot be allocated.
+// selection's bytes. With `max_threads` 2 the rows of big selections are
+// split between two threads; one is the default, as a second thread made no
+// measurable gain on the 2-core machines measured (the sums run at the speed
+// of memory, and the second core is seldom idle). Only for what
+// can_box_reduce() accepts; null when the bitmap cannot be allocated.
 FreeImageBitmap box_reduce(FIBITMAP* source, const gfx::Rect& selection, int width, int height,
-                           BoxKernel kernel = BoxKernel::fastest, int max_threads = 2);
+                           BoxKernel kernel = BoxKernel::fastest, int max_threads = 1);
 
 }  // namespace core
