@@ -87,7 +87,15 @@ struct Times {
     std::vector<double> shipped;    // the rebuild as the program runs it
     std::vector<double> freeimage;  // the rebuild before: FreeImage_RescaleRect
     std::vector<double> reduce;     // output 0 alone, one thread
+    std::vector<double> ours_cpu;   // processor time of all threads, where measured
+    std::vector<double> reference_cpu;
 };
+
+double process_cpu_milliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
 
 void report(benchmark::State& state, const std::string& row, const Times& times, double goal,
             const char* reference_name) {
@@ -98,8 +106,12 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
     state.counters["reference_ms"] = reference;
     state.counters["ratio"] = ratio;
     state.counters["goal"] = goal;
+    if (!times.ours_cpu.empty()) {
+        state.counters["ours_cpu_ms"] = median(times.ours_cpu);
+        state.counters["reference_cpu_ms"] = median(times.reference_cpu);
+    }
     char line[300];
-    std::snprintf(line, sizeof line, "Target/%-26s ours %8.2f ms  %s %8.2f ms  ratio %.3f  goal <= %.2f: %s",
+    std::snprintf(line, sizeof line, "%-33s ours %8.2f ms  %s %8.2f ms  ratio %.3f  goal <= %.2f: %s",
                   row.c_str(), ours, reference_name, reference, ratio, goal, ratio <= goal ? "met" : "MISSED");
     std::string lines = line;
     if (!times.shipped.empty()) {
@@ -165,9 +177,10 @@ void rebuild_row(benchmark::State& state, const std::string& row, int megapixels
     report(state, row, times, rebuild_goal, "sum");
 }
 
-void BM_Target_rebuild_48mp_whole(benchmark::State& state) { rebuild_row(state, "rebuild_48mp_whole", 48, false); }
+void BM_Target_rebuild_48mp_whole(benchmark::State& state) { rebuild_row(state, "Target/rebuild_48mp_whole", 48, false); }
+void BM_Rebuild_24mp_whole(benchmark::State& state) { rebuild_row(state, "Rebuild/24mp_whole", 24, false); }
 void BM_Target_rebuild_24mp_quarter(benchmark::State& state) {
-    rebuild_row(state, "rebuild_24mp_quarter", 24, true);
+    rebuild_row(state, "Target/rebuild_24mp_quarter", 24, true);
 }
 
 // The editor's load (both decoders on two threads, output 0, the preview)
@@ -177,21 +190,25 @@ void BM_Target_load_24mp_jpeg(benchmark::State& state) {
     Times times;
     for (auto _ : state) {
       for (int repetition = 0; repetition < load_repetitions; ++repetition) {
+        double cpu_start = process_cpu_milliseconds();
         Clock::time_point start = Clock::now();
         {
             const FreeImageBitmap decoded(FreeImage_Load(FIF_JPEG, path.c_str(), 0));
             benchmark::DoNotOptimize(decoded.get());
         }
         times.reference.push_back(milliseconds_since(start));
+        times.reference_cpu.push_back(process_cpu_milliseconds() - cpu_start);
+        cpu_start = process_cpu_milliseconds();
         start = Clock::now();
         {
             ImageDocument document;
             if (!document.load(path, gfx::Canvas())) state.SkipWithError("load failed");
         }
         times.ours.push_back(milliseconds_since(start));
+        times.ours_cpu.push_back(process_cpu_milliseconds() - cpu_start);
       }
     }
-    report(state, "load_24mp_jpeg", times, load_goal, "one decode");
+    report(state, "Target/load_24mp_jpeg", times, load_goal, "one decode");
 }
 
 // Peak resident memory added by the load over the FreeImage bitmap's size.
@@ -228,5 +245,7 @@ BENCHMARK(BM_Target_load_24mp_jpeg_memory)->Name("Target/load_24mp_jpeg_memory")
 BENCHMARK(BM_Target_load_24mp_jpeg)->Name("Target/load_24mp_jpeg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Target_rebuild_24mp_quarter)->Name("Target/rebuild_24mp_quarter")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Target_rebuild_48mp_whole)->Name("Target/rebuild_48mp_whole")->Unit(benchmark::kMillisecond);
+// Not a row of its own: the whole 24 MP picture, for the figures before and after.
+BENCHMARK(BM_Rebuild_24mp_whole)->Name("Rebuild/24mp_whole")->Unit(benchmark::kMillisecond);
 
 }  // namespace
