@@ -1,5 +1,6 @@
 // The one entry point of tessora_bench: runs the benchmarks, then prints the
-// summary lines they left (ratios against their reference paths).
+// summary lines they left (ratios against their reference paths) on the
+// error stream, so that --benchmark_format=json keeps standard output JSON.
 
 #include <benchmark/benchmark.h>
 
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!summary_lines().empty()) {
-        std::printf("\nSummary\n");
-        for (const auto& line : summary_lines()) std::printf("%s\n", line.second.c_str());
+        std::fprintf(stderr, "\nSummary\n");
+        for (const auto& line : summary_lines()) std::fprintf(stderr, "%s\n", line.second.c_str());
     }
     return 0;
 }
