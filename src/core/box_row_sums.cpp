@@ -40,7 +40,7 @@ inline __m128i drop_first_bytes(__m128i v, int count) {
 inline __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // Grey: the byte sums of psadbw. `bytes` >= 16.
-std::uint32_t sum_grey_sse2(const std::uint8_t* p, int bytes) {
+__attribute__((always_inline)) inline std::uint32_t sum_grey_sse2(const std::uint8_t* p, int bytes) {
     const __m128i zero = _mm_setzero_si128();
     __m128i total = zero;
     int offset = 0;
@@ -53,7 +53,7 @@ std::uint32_t sum_grey_sse2(const std::uint8_t* p, int bytes) {
 }
 
 // B, G, R, A: lane i of a vector holds channel i % 4. `bytes` >= 16.
-void sum_quads_sse2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+__attribute__((always_inline)) inline void sum_quads_sse2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
     const __m128i zero = _mm_setzero_si128();
     __m128i channels = zero;  // four 32-bit sums
     int offset = 0;
@@ -125,7 +125,7 @@ inline __m128i channel_sums(const TripleLanes& lanes) {
     return _mm_add_epi32(_mm_unpacklo_epi64(blue_green, red_only), _mm_unpackhi_epi64(blue_green, red_only));
 }
 
-void sum_triples_sse2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+__attribute__((always_inline)) inline void sum_triples_sse2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
     const __m128i zero = _mm_setzero_si128();
     __m128i total = zero;
     TripleLanes lanes{zero, zero, zero, zero, zero, zero};
@@ -164,20 +164,26 @@ void sum_triples_sse2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
     for (int c = 0; c < 3; ++c) sums[c] = channels[c];
 }
 
-void sum_run_sse2(const std::uint8_t* pixels, int count, int channels, std::uint32_t* sums) {
-    const int bytes = count * channels;
-    if (bytes < 16) {
-        sum_run_portable(pixels, count, channels, sums);
-        return;
-    }
-    switch (channels) {
-        case 1: sums[0] = sum_grey_sse2(pixels, bytes); break;
-        case 3: sum_triples_sse2(pixels, bytes, sums); break;
-        case 4: sum_quads_sse2(pixels, bytes, sums); break;
-        default: sum_run_portable(pixels, count, channels, sums); break;
+// The runs of one row, the loop over them in the same function as the sums
+// so that nothing is called per run.
+void sum_runs_sse2(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels,
+                   std::uint32_t* sums) {
+    for (int u = 0; u < run_count; ++u, sums += channels) {
+        const std::uint8_t* pixels = row + runs[u].first * channels;
+        const int bytes = runs[u].count * channels;
+        if (bytes < 16) {
+            sum_run_portable(pixels, runs[u].count, channels, sums);
+        } else if (channels == 3) {
+            sum_triples_sse2(pixels, bytes, sums);
+        } else if (channels == 4) {
+            sum_quads_sse2(pixels, bytes, sums);
+        } else if (channels == 1) {
+            sums[0] = sum_grey_sse2(pixels, bytes);
+        } else {
+            sum_run_portable(pixels, runs[u].count, channels, sums);
+        }
     }
 }
-
 
 // The same with AVX2 where the processor has it: vpmovzxbw widens 16 bytes
 // to 16 words in one step, and the halves of a 256-bit lane sum are the low
@@ -191,7 +197,7 @@ __attribute__((target("avx2"))) inline TripleLanes halves(__m256i lanes0, __m256
                        _mm256_castsi256_si128(lanes2), _mm256_extracti128_si256(lanes2, 1)};
 }
 
-__attribute__((target("avx2"))) void sum_triples_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+__attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
     __m128i total = _mm_setzero_si128();
     __m256i lanes0 = _mm256_setzero_si256();
     __m256i lanes1 = _mm256_setzero_si256();
@@ -229,7 +235,7 @@ __attribute__((target("avx2"))) void sum_triples_avx2(const std::uint8_t* p, int
     for (int c = 0; c < 3; ++c) sums[c] = channels[c];
 }
 
-__attribute__((target("avx2"))) void sum_quads_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+__attribute__((target("avx2"), always_inline)) inline void sum_quads_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
     const __m128i zero = _mm_setzero_si128();
     __m128i channels = zero;
     int offset = 0;
@@ -252,18 +258,22 @@ __attribute__((target("avx2"))) void sum_quads_avx2(const std::uint8_t* p, int b
     for (int c = 0; c < 4; ++c) sums[c] = lanes[c];
 }
 
-__attribute__((target("avx2"))) void sum_run_avx2(const std::uint8_t* pixels, int count, int channels,
-                                                 std::uint32_t* sums) {
-    const int bytes = count * channels;
-    if (bytes < 16) {
-        sum_run_portable(pixels, count, channels, sums);
-        return;
-    }
-    switch (channels) {
-        case 1: sums[0] = sum_grey_sse2(pixels, bytes); break;
-        case 3: sum_triples_avx2(pixels, bytes, sums); break;
-        case 4: sum_quads_avx2(pixels, bytes, sums); break;
-        default: sum_run_portable(pixels, count, channels, sums); break;
+__attribute__((target("avx2"))) void sum_runs_avx2(const std::uint8_t* row, const BoxRun* runs, int run_count,
+                                                  int channels, std::uint32_t* sums) {
+    for (int u = 0; u < run_count; ++u, sums += channels) {
+        const std::uint8_t* pixels = row + runs[u].first * channels;
+        const int bytes = runs[u].count * channels;
+        if (bytes < 16) {
+            sum_run_portable(pixels, runs[u].count, channels, sums);
+        } else if (channels == 3) {
+            sum_triples_avx2(pixels, bytes, sums);
+        } else if (channels == 4) {
+            sum_quads_avx2(pixels, bytes, sums);
+        } else if (channels == 1) {
+            sums[0] = sum_grey_sse2(pixels, bytes);
+        } else {
+            sum_run_portable(pixels, runs[u].count, channels, sums);
+        }
     }
 }
 
@@ -299,15 +309,11 @@ void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, in
 #if defined(__SSE2__)
     if (kernel == BoxKernel::fastest) kernel = processor_has_avx2() ? BoxKernel::avx2 : BoxKernel::sse2;
     if (kernel == BoxKernel::avx2) {
-        for (int u = 0; u < run_count; ++u) {
-            sum_run_avx2(row + runs[u].first * channels, runs[u].count, channels, sums + u * channels);
-        }
+        sum_runs_avx2(row, runs, run_count, channels, sums);
         return;
     }
     if (kernel == BoxKernel::sse2) {
-        for (int u = 0; u < run_count; ++u) {
-            sum_run_sse2(row + runs[u].first * channels, runs[u].count, channels, sums + u * channels);
-        }
+        sum_runs_sse2(row, runs, run_count, channels, sums);
         return;
     }
 #else
