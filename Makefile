@@ -69,7 +69,7 @@ windows: windows-deps
 
 # The unit tests cross-built and run under wine, then the zip's program driven
 # under wine in Xvfb and compared with the Linux build's files.
-test-windows: windows
+test-windows: test-deps windows
 	JOBS=$(JOBS) ./scripts/windows/build-zip --target tessora_unit_tests
 	./scripts/windows/run-wine build-win64/tessora_unit_tests.exe
 	./scripts/windows/e2e
