@@ -137,7 +137,7 @@ TEST_F(ApplicationCommands, LoadCommandTable) {
 TEST_F(ApplicationCommands, FailedLoadExplainsWhy) {
     std::filesystem::create_directory(folder.file("a folder.png"));
     std::ofstream(folder.file("notes.txt")) << "not a picture";
-    std::ofstream(folder.file("broken.png")) << "\x89PNG\r\n\x1a\n and then nothing useful";
+    std::ofstream(folder.file("broken.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n and then nothing useful";
     struct Row {
         std::string file;
         std::string reason;

@@ -163,7 +163,7 @@ protected:
         save(FIF_JPEG, halves.get(), "halves.jpg", JPEG_QUALITYSUPERB);
         save(FIF_JPEG, halves.get(), "halves.JPEG", JPEG_QUALITYSUPERB);
         save(FIF_BMP, rgb.get(), "rgb.bmp");
-        save(FIF_TIFF, rgb.get(), "rgb.tif");
+        write_bytes(folder_ / "rgb.tif", test_files::tiff_bytes(rgb.get()));
         save(FIF_GIF, palette.get(), "palette.gif");
 
         // A palette PNG with one transparent entry: the decoder gives a

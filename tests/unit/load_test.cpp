@@ -58,7 +58,7 @@ void write_picture(const std::string& path, const std::string& kind) {
     if (kind == "targa") save(picture.get(), FIF_TARGA, path);
     if (kind == "pcx") test_files::write_pcx(picture.get(), path);
     if (kind == "bmp") save(picture.get(), FIF_BMP, path);
-    if (kind == "tiff") save(picture.get(), FIF_TIFF, path);
+    if (kind == "tiff") test_files::write_bytes(path, test_files::tiff_bytes(picture.get()));
     if (kind == "gif") {
         const core::FreeImageBitmap palette(FreeImage_ColorQuantize(picture.get(), FIQ_WUQUANT));
         save(palette.get(), FIF_GIF, path);

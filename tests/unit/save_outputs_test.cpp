@@ -178,9 +178,6 @@ TEST_F(SaveOutputs, OneFailedFileDoesNotStopTheOthers) {
 // The disk fills up in the middle of a file (a file-size limit stands in for
 // it): the file of that name from an earlier save stays as it was.
 TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the full disk is played by a file-size limit (setrlimit), which only POSIX systems have";
-#else
     save_as(folder.file("sprite.png"));
     ASSERT_TRUE(dialog.errors.empty());
     const std::string old_name = folder.file("sprite_16.png");
@@ -189,6 +186,9 @@ TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
     ASSERT_GT(old_contents.size(), largest_of_the_others + 1) << "test set-up: sprite_16.png must be the largest";
 
     document->grow_target();  // new outputs, so a new sprite_16.png would differ
+#ifdef _WIN32
+    GTEST_SKIP() << "the full disk is played by a file-size limit (setrlimit), which only POSIX systems have";
+#else
     rlimit old_limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
@@ -198,12 +198,12 @@ TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
     save_as(folder.file("sprite.png"));
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     ::signal(SIGXFSZ, old_handler);
+#endif
 
     ASSERT_EQ(dialog.errors.size(), 1u);
     EXPECT_NE(dialog.errors[0].text.find(old_name), std::string::npos) << dialog.errors[0].text;
     EXPECT_TRUE(contents_of(old_name) == old_contents) << "sprite_16.png was changed";
     EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
-#endif
 }
 
 }  // namespace

@@ -98,4 +98,52 @@ inline std::vector<std::uint8_t> pcx_bytes(FIBITMAP* bitmap) {
 
 inline void write_pcx(FIBITMAP* bitmap, const std::string& path) { write_bytes(path, pcx_bytes(bitmap)); }
 
+// An uncompressed baseline TIFF of a 24- or 32-bit bitmap (RGB, one strip):
+// the Windows build of FreeImage has no TIFF plugin to write one with.
+inline std::vector<std::uint8_t> tiff_bytes(FIBITMAP* bitmap) {
+    const std::uint32_t width = FreeImage_GetWidth(bitmap);
+    const std::uint32_t height = FreeImage_GetHeight(bitmap);
+    const unsigned pixel_bytes = FreeImage_GetBPP(bitmap) / 8;
+    constexpr std::uint16_t entry_count = 10;
+    constexpr std::uint32_t ifd_offset = 8;
+    constexpr std::uint32_t bits_offset = ifd_offset + 2 + entry_count * 12 + 4;
+    constexpr std::uint32_t pixels_offset = bits_offset + 6;
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    bytes = {'I', 'I', 42, 0};
+    put(ifd_offset, 4);
+    put(entry_count, 2);
+    // Tag, type (3 short, 4 long), count, value: in tag order, as the format wants.
+    const auto entry = [&put](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(count, 4);
+        put(value, 4);
+    };
+    entry(256, 4, 1, width);
+    entry(257, 4, 1, height);
+    entry(258, 3, 3, bits_offset);  // 8 bits per sample, at bits_offset
+    entry(259, 3, 1, 1);            // no compression
+    entry(262, 3, 1, 2);            // RGB
+    entry(273, 4, 1, pixels_offset);
+    entry(277, 3, 1, 3);  // samples per pixel
+    entry(278, 4, 1, height);
+    entry(279, 4, 1, width * height * 3);
+    entry(284, 3, 1, 1);  // samples interleaved
+    put(0, 4);            // no further directory
+    for (int i = 0; i < 3; ++i) put(8, 2);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        // FreeImage keeps the bottom row first; TIFF the top row.
+        const BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(height - 1 - y));
+        for (std::uint32_t x = 0; x < width; ++x) {
+            bytes.push_back(row[x * pixel_bytes + FI_RGBA_RED]);
+            bytes.push_back(row[x * pixel_bytes + FI_RGBA_GREEN]);
+            bytes.push_back(row[x * pixel_bytes + FI_RGBA_BLUE]);
+        }
+    }
+    return bytes;
+}
+
 }  // namespace test_files
