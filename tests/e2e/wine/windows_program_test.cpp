@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/load_picture.h"
@@ -209,8 +210,12 @@ TEST_F(WindowsProgram, LoadsThroughTheOpenDialogAndSavesTheLinuxBuildsFiles) {
 
     ASSERT_TRUE(load_through_dialog(*app, photo));
     const RgbImage editor = app->settled_screenshot();
-    // The preview sits at the top left: the photo's top-left block, not the background.
-    EXPECT_FALSE(is_near(editor.pixel(5, 5), dark_grey, 10)) << "no preview at (5, 5): " << to_string(editor.pixel(5, 5));
+    // The preview at the top left, output 0 below it and its enlargement to
+    // the right: the photo's top-left block in each, not the background.
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{35, 340}, std::pair{360, 246}}) {
+        EXPECT_FALSE(is_near(editor.pixel(x, y), dark_grey, 10))
+            << "background at (" << x << ", " << y << "): " << to_string(editor.pixel(x, y));
+    }
 
     ASSERT_TRUE(save_through_dialog(*app, chosen));
     EXPECT_TRUE(files_become(chosen, expected_files(photo, core::Pixelation::initial_target_size, "sprite.png")));
@@ -231,6 +236,12 @@ TEST_F(WindowsProgram, LoadsThroughTheOpenDialogAndSavesTheLinuxBuildsFiles) {
     const std::string text_file = temp().file("notes.png");
     std::ofstream(text_file) << "this is text, not a picture\n";
     press_in_program(*app, "l");
+    // A picture is loaded already: the question comes first; Yes is its default.
+    const std::optional<WindowId> question = desktop().wait_for_window(replace_question_title, dialog_timeout);
+    ASSERT_TRUE(question.has_value()) << "no question before replacing the loaded picture";
+    sleep_for(before_typing);
+    focus(*question);
+    desktop().key("Return");
     ASSERT_TRUE(answer_file_dialog(open_dialog_title, windows_path(text_file)));
     const std::optional<WindowId> box = desktop().wait_for_window(load_failed_title, dialog_timeout);
     ASSERT_TRUE(box.has_value()) << "no message box after choosing a file that is not a picture";
