@@ -30,6 +30,7 @@ constexpr Milliseconds dialog_timeout(20000);
 constexpr Milliseconds files_timeout(20000);
 constexpr Milliseconds exit_timeout(20000);
 constexpr Milliseconds before_typing(500);
+constexpr Milliseconds slow_typing_delay(150);
 constexpr Milliseconds wineserver_timeout(60000);
 // The start screen's logo box (right and bottom exclusive) and how much of it
 // the logo covers at least.
@@ -126,7 +127,14 @@ protected:
         sleep_for(before_typing);
         focus(*dialog);
         desktop().key("ctrl+a");
-        desktop().type(path);
+        // xdotool types a character outside the keyboard map by remapping a
+        // spare key for a moment: slowly, so that wine reads it before it goes.
+        const bool plain = std::all_of(path.begin(), path.end(), [](char c) { return (c & 0x80) == 0; });
+        if (plain) {
+            desktop().type(path);
+        } else {
+            desktop().xdotool({"type", "--delay", std::to_string(slow_typing_delay.count()), path}, Milliseconds(60000));
+        }
         sleep_for(before_typing);
         desktop().key("Return");
         if (!desktop().wait_for_no_window(title, dialog_timeout)) {
@@ -188,7 +196,15 @@ protected:
             if (differing.empty()) return testing::AssertionSuccess();
             sleep_for(Milliseconds(200));
         } while (std::chrono::steady_clock::now() < deadline);
-        return testing::AssertionFailure() << "not byte-identical to the Linux build's files:" << differing;
+        std::string found;
+        for (const auto& entry : fs::directory_iterator(fs::u8path(chosen).parent_path())) {
+            found += " " + entry.path().filename().u8string();
+        }
+        std::string windows;
+        for (const WindowId window : desktop().visible_windows()) windows += " \"" + desktop().window_name(window) + "\"";
+        return testing::AssertionFailure() << "not byte-identical to the Linux build's files:" << differing
+                                           << "\nthe folder holds:" << found << "\nwindows shown:" << windows
+                                           << "\nwhole screen: " << keep_picture(desktop().capture_screen(), "whole-screen");
     }
 };
 
@@ -267,7 +283,10 @@ TEST_F(WindowsProgram, PictureInAFolderWithNonAsciiNameLoadsAndSaves) {
     TessoraApp* app = start_program();
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(load_through_dialog(*app, photo));
-    ASSERT_TRUE(save_through_dialog(*app, chosen));
+    // The save dialog opens in the picture's folder: with the bare name the
+    // dialog itself hands back the folder's name.
+    press_in_program(*app, "s");
+    ASSERT_TRUE(answer_file_dialog(save_dialog_title, "sprite.png"));
     EXPECT_TRUE(files_become(chosen, expected_files(photo, core::Pixelation::initial_target_size, "sprite.png")));
     press_in_program(*app, "Escape");
     const std::optional<int> code = app->wait_for_exit(exit_timeout);
