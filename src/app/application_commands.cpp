@@ -6,8 +6,10 @@
 
 #include "app/application.h"
 #include "app/input_state.h"
+#include "app/status_text.h"
 #include "dialogs/dialogs.h"
 #include "editor/image_document.h"
+#include "editor/ui_fonts.h"
 #include "gfx/busy_cursor.h"
 #include "gfx/key_codes.h"
 #include "messages/messages.h"
@@ -64,7 +66,11 @@ void save_command(Application& app) {
     case ImageDocument::SaveResult::Outcome::cancelled:
         break;
     case ImageDocument::SaveResult::Outcome::saved:
-        app.status_line.show(messages::saved_status(saved.chosen_path), app.clock());
+        app.status_line.show(saved_status_text(saved.chosen_path, status_line_width,
+                                               [](const std::string& text) {
+                                                   return ui_fonts[caption_font].text_width(text);
+                                               }),
+                             app.clock());
         break;
     case ImageDocument::SaveResult::Outcome::failed:
         app.status_line.show(messages::not_saved_status, app.clock());

@@ -3,6 +3,12 @@
 #include <chrono>
 #include <string>
 
+// Where the status line is drawn: bottom right, beside the help text and
+// below the palette; its text is kept within the window's right edge.
+inline constexpr float status_line_left = 480.0f;
+inline constexpr float status_line_baseline = 580.0f;
+inline constexpr int status_line_width = 310;
+
 // One line of feedback that goes away by itself a few seconds after it was
 // shown. Time is passed in, so that tests decide what "now" is.
 class StatusLine {

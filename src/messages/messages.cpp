@@ -10,8 +10,7 @@ const char* const load_failed_caption = "Could not load the picture";
 const char* const save_failed_caption = "Could not save the pictures";
 const char* const not_saved_status = "not saved: see the message";
 
-std::string saved_status(const std::string& chosen_path) {
-    const std::string base = core::before_last_dot(core::file_name_part(chosen_path));
+std::string saved_status(const std::string& base) {
     return "saved " + core::output_file_name(base, 0) + " ... " +
            core::output_file_name(base, core::Pixelation::output_count - 1);
 }

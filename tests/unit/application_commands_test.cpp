@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "app/input_state.h"
+#include "app/status_text.h"
 #include "core/output_files.h"
 #include "gfx/key_codes.h"
 #include "command_test_support.h"
@@ -434,6 +435,38 @@ TEST_F(ApplicationCommands, StatusLineSaysWhatTheSaveCameToForFourSeconds) {
     app.update(save);
     now += std::chrono::milliseconds(3000);
     EXPECT_EQ(status(), "saved tea_1.png ... tea_16.png");
+}
+
+// A name too long for the line loses characters from its middle, whole
+// UTF-8 characters only; a short one is left alone.
+TEST(SavedStatusText, ShortensLongNamesInTheMiddle) {
+    // Every character (not byte) 10 px wide.
+    const auto width = [](const std::string& text) {
+        int characters = 0;
+        for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return 10 * characters;
+    };
+    struct Row {
+        const char* chosen;
+        int max_width;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"/p/coffee.png", 400, "saved coffee_1.png ... coffee_16.png"},
+        {"/p/coffee.png", 360, "saved coffee_1.png ... coffee_16.png"},
+        {"/p/coffee.png", 359, "saved c...e_1.png ... c...e_16.png"},
+        {"/p/IMG_20240612_143012.jpg", 460, "saved IMG_...3012_1.png ... IMG_...3012_16.png"},
+        {"/p/IMG_20240612_143012.jpg", 459, "saved IMG...012_1.png ... IMG...012_16.png"},
+        // Ten two-byte characters; four of them kept.
+        {"/p/\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.png", 380,
+         "saved \xc3\xa9\xc3\xa9...\xc3\xa9\xc3\xa9_1.png ... \xc3\xa9\xc3\xa9...\xc3\xa9\xc3\xa9_16.png"},
+        // Nothing fits: as short as it gets.
+        {"/p/coffee.png", 10, "saved c...e_1.png ... c...e_16.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chosen + std::string(" in ") + std::to_string(row.max_width));
+        EXPECT_EQ(saved_status_text(row.chosen, row.max_width, width), row.expected);
+    }
 }
 
 TEST_F(ApplicationCommands, NoDocumentNoDocumentCommands) {
