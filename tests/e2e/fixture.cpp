@@ -186,7 +186,9 @@ testing::AssertionResult TessoraTest::save_outputs_as(TessoraApp& app, const std
     }
     sleep_for(before_confirm);
     desktop_->key("ctrl+a");
-    desktop_->type(path);
+    // The dialog starts in the picture's folder, whose names the entry
+    // completes: a "/" typed in one go with the rest can lose the next character.
+    desktop_->type_path_into_file_dialog(path);
     sleep_for(before_confirm);
     desktop_->key("Return");
     if (!desktop_->wait_for_no_window(save_dialog_title, dialog_timeout)) {
