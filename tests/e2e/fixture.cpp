@@ -168,6 +168,8 @@ testing::AssertionResult TessoraTest::load_picture(TessoraApp& app, const std::s
         app.screenshot();
         return testing::AssertionFailure() << "the open dialog \"Choose a source image\" did not appear after L";
     }
+    // The dialog lists its start folder as it opens; typing waits for it to settle.
+    sleep_for(before_confirm);
     testing::AssertionResult chosen = choose_in_open_dialog(path);
     if (!chosen) return chosen;
     const RgbImage shot = app.wait_for_screen(shows_help_text, view_timeout);
