@@ -30,7 +30,7 @@ public:
     int main();
     // The frame's commands (app/application_commands.cpp).
     void update(InputState& input);
-    // view/start_screen.cpp
+    // app/start_screen.cpp
     void draw_start_screen();
     void draw_help_text();
     // app/status_line_view.cpp
