@@ -17,22 +17,13 @@ namespace keys = gfx::keys;
 
 bool hit(const InputState& input, int key) { return input.key_hit[key] != 0; }
 
-// L: the new picture goes into a document of its own and replaces the loaded
-// one only once it has loaded, so a file that fails never costs the user the
-// picture they were working on.
+// L: asks before replacing a loaded picture, then opens the chosen one.
 void load_command(Application& app) {
     if (app.document && !dialogs().ask_yes_no(messages::replace_question, messages::replace_caption)) return;
 
     const std::string path = dialogs().open_file();
     if (path.empty()) return;
-
-    auto candidate = std::make_unique<ImageDocument>();
-    if (candidate->load(path, app.gc)) {
-        app.document = std::move(candidate);
-    } else {
-        dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
-                             messages::load_failed_caption);
-    }
+    app.open_picture(path);
 }
 
 void arrow_command(ImageDocument& document, const InputState& input, int dx, int dy) {
@@ -72,6 +63,19 @@ void document_commands(ImageDocument& document, const InputState& input) {
 }
 
 }  // namespace
+
+// The new picture goes into a document of its own and replaces the loaded one
+// only once it has loaded, so a file that fails never costs the user the
+// picture they were working on.
+void Application::open_picture(const std::string& path) {
+    auto candidate = std::make_unique<ImageDocument>();
+    if (candidate->load(path, gc)) {
+        document = std::move(candidate);
+    } else {
+        dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
+                             messages::load_failed_caption);
+    }
+}
 
 void Application::update(InputState& input) {
     // Escape ends the loop after this frame; the rest of the frame still runs.
