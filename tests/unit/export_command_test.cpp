@@ -15,6 +15,7 @@
 #include "cli/run_command.h"
 #include "command_test_support.h"
 #include "editor/image_document.h"
+#include "test_files.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
         {"tall.png", 64, 201, gfx::Rect{0, 0, 64, 201}, 64, "tall.sprite.v2"},
         {"tiny.png", 97, 61, gfx::Rect{96, 60, 97, 61}, 1, "one.pixel"},
         {"edge.jpeg", 150, 150, gfx::Rect{1, 2, 150, 149}, 8, "edge"},
+        {"scan.pcx", 81, 47, gfx::Rect{3, 5, 80, 40}, 4, "scan"},
+        {"game.tga", 70, 90, std::nullopt, 2, "game"},
     };
     for (const IdentityCase& c : cases) {
         const std::string name = std::string(c.picture) + (c.selection ? " " + selection_argument(*c.selection) : "") +
@@ -103,8 +106,13 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
         ScratchFolder command_folder;
         const std::string picture = pictures.file(c.picture);
         const std::string extension = fs::path(picture).extension().string();
+        const auto bitmap = command_test::make_test_bitmap(c.width, c.height);
         if (extension == ".png") {
             command_test::write_test_picture(picture, c.width, c.height);
+        } else if (extension == ".pcx") {
+            test_files::write_pcx(bitmap.get(), picture);
+        } else if (extension == ".tga") {
+            ASSERT_TRUE(FreeImage_Save(FIF_TARGA, bitmap.get(), picture.c_str(), TARGA_DEFAULT)) << name;
         } else {
             write_jpeg_picture(picture, c.width, c.height);
         }
