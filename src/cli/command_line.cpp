@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -62,7 +63,7 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     // The plain form's mistakes get the program's own words, not CLI11's:
     // everything is collected here and checked after the parse.
     std::vector<std::string> plain_pictures;
-    program.add_option("PICTURE", plain_pictures, texts::picture_argument)->expected(0, -1);
+    program.add_option("PICTURE", plain_pictures, texts::picture_argument)->expected(0, -1)->type_name("");
 
     CLI::App* exporter = program.add_subcommand(export_command, texts::export_description);
     exporter->set_help_flag("-h,--help", texts::help_option);
@@ -74,7 +75,7 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     exporter->add_option("--size", options.size, texts::size_option)->type_name("N");
     exporter->add_option("--output", output, texts::output_option)->type_name("BASE");
     exporter->add_option("--jobs", options.jobs, texts::jobs_option)->type_name("N");
-    exporter->add_option("PICTURE", options.pictures, texts::pictures_argument)->required();
+    exporter->add_option("PICTURE", options.pictures, texts::pictures_argument)->required()->type_name("");
     exporter->allow_extras(true);
     program.allow_extras(true);
 
@@ -85,7 +86,7 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     try {
         program.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp&) {
-        return ShowText{exporter->parsed() ? exporter->help() : program.help()};
+        return ShowText{exporter->parsed() ? exporter->help(program.get_name()) : program.help()};
     } catch (const CLI::CallForVersion&) {
         return ShowText{texts::version_text(TESSORA_VERSION)};
     } catch (const CLI::ParseError& error) {

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/pixelation.h"
 #include "gfx/geometry.h"
 
 namespace cli {
@@ -21,7 +22,7 @@ struct OpenProgram {
 struct ExportOptions {
     std::vector<std::string> pictures;
     std::optional<gfx::Rect> selection;
-    int size = 32;
+    int size = core::Pixelation::initial_target_size;
     std::optional<std::string> output;
     int jobs = 1;
 };

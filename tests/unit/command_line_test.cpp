@@ -149,6 +149,7 @@ TEST(CommandLine, HelpAndVersionGoToTheStandardOutput) {
     } cases[] = {
         {{"--help"}, "export"},
         {{"-h"}, "PICTURE"},
+        {{"export", "--help"}, "Usage: tessora export"},
         {{"export", "--help"}, "--select"},
         {{"export", "--help"}, "--jobs"},
         {{"--version"}, "tessora 0.2"},
