@@ -45,6 +45,7 @@ std::optional<std::string> check(const ExportOptions& options) {
     if (!is_power_of_two(options.size) || !core::Pixelation::is_valid_target_size(options.size)) {
         return texts::bad_size(options.size);
     }
+    if (options.output && options.output->empty()) return texts::empty_output();
     if (options.jobs < 1) return texts::bad_jobs(options.jobs);
     return std::nullopt;
 }

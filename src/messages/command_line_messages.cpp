@@ -45,6 +45,8 @@ std::string bad_size(int size) {
     return "--size must be 1, 2, 4, 8, 16, 32 or 64, not " + std::to_string(size);
 }
 
+std::string empty_output() { return "--output needs a name or a folder, not \"\""; }
+
 std::string bad_jobs(int jobs) { return "--jobs must be 1 or more, not " + std::to_string(jobs); }
 
 std::string same_base_name(const std::string& first, const std::string& second, const std::string& base) {

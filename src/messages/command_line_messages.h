@@ -31,6 +31,7 @@ std::string unknown_option(const std::string& option, bool in_export);
 std::string one_picture_only(const std::string& second);
 std::string bad_selection(const std::string& value);
 std::string bad_size(int size);
+std::string empty_output();
 std::string bad_jobs(int jobs);
 std::string same_base_name(const std::string& first, const std::string& second, const std::string& base);
 

@@ -124,6 +124,7 @@ TEST(CommandLine, UsageErrors) {
         {{"export", "--select", "1.5,2,3,4", "a.jpg"}, "\"1.5,2,3,4\""},
         {{"export", "--select", "a,b,c,d", "a.jpg"}, "\"a,b,c,d\""},
         {{"export", "--select", "1,2,3,99999999999", "a.jpg"}, "99999999999"},
+        {{"export", "--output", "", "a.jpg"}, "--output needs a name or a folder"},
         {{"export", "--jobs", "0", "a.jpg"}, "--jobs must be 1 or more, not 0"},
         {{"export", "--jobs", "many", "a.jpg"}, "many"},
     };
