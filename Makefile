@@ -3,13 +3,15 @@
 # make build - build only
 # make install - build and install under PREFIX (default /usr/local; DESTDIR respected)
 # make package - build a .deb with CPack
+# make windows-deps - cross-build the Windows libraries (cached outside the checkout)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean install package
+.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean install package \
+	windows-deps
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -65,6 +67,13 @@ bench: test-deps build-all
 
 screenshots: test-deps build-all
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'
+
+# The prefix lands in ${TESSORA_WIN64_CACHE:-/var/cache/tessora}/win64-<recipe hash> and is
+# reused while the recipe is unchanged; pass it to cmake/mingw-w64-x86_64.cmake.
+windows-deps:
+	./scripts/install-deps --windows
+	./scripts/windows/build-deps
+	@echo "TESSORA_WIN64_PREFIX=$$(./scripts/windows/build-deps --print-prefix)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR)
