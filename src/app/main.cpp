@@ -1,5 +1,10 @@
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -13,6 +18,15 @@
 
 namespace {
 constexpr int exit_after_failure = -1;
+
+// Progress is shown only to a person watching a terminal.
+bool standard_error_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
 
 int run_program(const std::string& initial_picture) {
     try {
@@ -32,5 +46,5 @@ int main(int argc, char** argv) {
     const cli::Command command =
         cli::parse_command_line(std::vector<std::string>(argv, argv + argc), cli::default_job_count());
     if (const auto* open = std::get_if<cli::OpenProgram>(&command)) return run_program(open->picture);
-    return cli::run_command(command, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
+    return cli::run_command(command, std::cout, std::cerr, standard_error_is_terminal());
 }
