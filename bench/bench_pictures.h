@@ -1,5 +1,7 @@
 #pragma once
 
+#include <FreeImage.h>
+
 #include <string>
 
 namespace bench {
@@ -18,6 +20,10 @@ std::string bench_picture(int megapixels, PictureKind kind);
 // their grain (`variant`), kept in the build tree's bench-pictures folder so
 // later runs reuse it. Returns its path.
 std::string cached_jpeg_picture(int megapixels, int variant);
+
+// FreeImage's full-size decode of bench_picture(megapixels, kind), loaded
+// once per run and kept.
+FIBITMAP* picture_bitmap(int megapixels, PictureKind kind);
 
 // Width and height used for a size.
 int picture_width(int megapixels);

@@ -14,6 +14,7 @@
 #include "app/failure_report.h"
 #include "cli/command_line.h"
 #include "cli/run_command.h"
+#include "core/huge_pages.h"
 #include "gfx/graphics_error.h"
 
 namespace {
@@ -41,6 +42,7 @@ int run_program(const std::string& initial_picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    core::use_huge_pages_for_big_buffers();
     // The command line is read before any library starts: `tessora export`
     // and a usage error never touch the display, SDL's video or GTK.
     const cli::Command command =
