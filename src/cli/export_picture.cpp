@@ -32,13 +32,13 @@ core::Result<core::Done, std::string> export_picture(const PlannedExport& planne
     const std::uint64_t version = pixelation.version();
     const bool changes = (selection && !same_rect(*selection, pixelation.selection())) ||
                          size != pixelation.target_size();
-    // The selection first: when both change, the second rebuild then reads
-    // only the selected region instead of the whole picture.
-    if (selection && !pixelation.set_selection(*selection)) {
+    if (selection && !pixelation.fits(*selection)) {
         return messages::command_line::selection_outside(*selection, pixelation.picture_width(),
                                                          pixelation.picture_height());
     }
-    if (!pixelation.set_target_size(size)) return messages::command_line::bad_size(size);
+    if (!core::Pixelation::is_valid_target_size(size)) return messages::command_line::bad_size(size);
+    // Both in one step, as the editor sets them: one rebuild at most.
+    pixelation.set_selection_and_target_size(selection, size);
     if (changes && pixelation.version() == version) return std::string(messages::command_line::out_of_memory);
 
     // save_outputs drops the extension of the name it is given; the base may
