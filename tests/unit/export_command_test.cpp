@@ -126,7 +126,7 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
                        static_cast<float>(selection.right), static_cast<float>(selection.bottom)},
             c.size, c.size);
         dialog.save_answers.push_back(editor_folder.file(std::string(c.base) + ".png"));
-        ASSERT_TRUE(document.save_outputs()) << name;
+        ASSERT_EQ(document.save_outputs().outcome, ImageDocument::SaveResult::Outcome::saved) << name;
 
         std::vector<std::string> args{"--size", std::to_string(c.size), "--output", command_folder.file(c.base)};
         if (c.selection) args.insert(args.end(), {"--select", selection_argument(*c.selection)});
