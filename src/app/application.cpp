@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include "app/executable_folder.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
 #include "dialogs/dialogs.h"
@@ -51,6 +51,7 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
         if (app.document) {
             app.draw_help_text();
             app.document->draw();
+            app.draw_status_line();
         } else {
             app.draw_start_screen();
         }
@@ -80,7 +81,7 @@ Application::~Application() {
     gc = gfx::Canvas();
 }
 
-int Application::main() {
+int Application::main(const std::string& initial_picture) {
     // Every local below is released, the window closed and the handlers
     // disconnected, before the handler reports a failure.
     try {
@@ -91,7 +92,7 @@ int Application::main() {
         gfx::InputDevice& keyboard = window.keyboard();
         gfx::InputDevice& mouse = window.mouse();
 
-        const std::string logo_path = executable_folder() + logo_file_name;
+        const std::string logo_path = find_data_file(executable_folder(), logo_file_name);
         const gfx::PixelBuffer logo_pixels = gfx::decode_image_file(logo_path);
         if (logo_pixels.is_empty()) {
             return exit_without_logo;
@@ -115,6 +116,10 @@ int Application::main() {
         gc.set_blend_mode(blend_mode);
         quit = false;
 
+        // With the window and fonts ready, exactly as if chosen with L: a
+        // failure shows its box and the start screen follows.
+        if (!initial_picture.empty()) open_picture(initial_picture);
+
         run_frame_loop(*this, window, input);
         return exit_after_quit;
     } catch (const gfx::GraphicsError& error) {
@@ -123,7 +128,7 @@ int Application::main() {
     }
 }
 
-int application_entry(const std::vector<std::string>& /*args*/) {
+int application_entry(const std::string& initial_picture) {
     // The library set-up outlives every other use of the graphics layer.
     gfx::CoreLibrary core;
     gfx::DisplayLibrary display;
@@ -132,7 +137,7 @@ int application_entry(const std::vector<std::string>& /*args*/) {
     int exit_code = 0;
     {
         Application app;
-        exit_code = app.main();
+        exit_code = app.main(initial_picture);
     }  // the document first, then the logo and the context
     return exit_code;
 }

@@ -14,6 +14,25 @@
 
 #include "app/application.h"
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+// The installed data folder, relative to the folder of the executable.
+constexpr const char* installed_data_folder = "../share/tessora/";
+}  // namespace
+
+std::string find_data_file(const std::string& folder, const std::string& name) {
+    // The names are UTF-8: u8path keeps them whole on Windows too.
+    const std::filesystem::path beside = std::filesystem::u8path(folder + name);
+    const std::string installed = folder + installed_data_folder + name;
+    std::error_code ignored;
+    if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(std::filesystem::u8path(installed), ignored)) {
+        return installed;
+    }
+    return folder + name;
+}
+
 std::string folder_of_path(const std::string& path, char separator) {
     const std::string::size_type last = path.rfind(separator);
     if (last == std::string::npos) {

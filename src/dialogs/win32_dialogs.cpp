@@ -6,18 +6,21 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "gfx/picture_extensions.h"
 #include "gfx/win32_wide_text.h"
 
 namespace {
 
 const wchar_t* const open_title = L"Choose a source image";
 const wchar_t* const save_title = L"Save as an image";
-// One filter pair, "All Files" / "*.*", and the closing NUL of the list.
-const wchar_t all_files_filter[] = L"All Files\0*.*\0";
+const wchar_t* const pictures_name = L"Pictures";
+const wchar_t* const all_files_name = L"All Files";
+const wchar_t* const all_files_pattern = L"*.*";
 constexpr DWORD path_capacity = 1024;
 
 // The structure sizes are 48 and 88 bytes in a 32-bit build; a 64-bit build
@@ -35,14 +38,55 @@ HWND owner_window() {
     return GetGUIThreadInfo(0, &info) ? info.hwndActive : nullptr;
 }
 
+// The filter list: "Pictures" (Windows matches patterns in any letter case)
+// first, then "All Files"; each name and pattern list ends in a NUL, and the
+// list in one more.
+std::wstring filter_list(bool with_pictures) {
+    std::wstring list;
+    if (with_pictures) {
+        list += pictures_name;
+        list += L'\0';
+        for (const char* extension : gfx::picture_extensions) {
+            if (list.back() != L'\0') list += L';';
+            list += L"*." + gfx::wide_from_utf8(extension);
+        }
+        list += L'\0';
+    }
+    list += all_files_name;
+    list += L'\0';
+    list += all_files_pattern;
+    list += L'\0';
+    return list;  // std::wstring's own terminator closes the list
+}
+
+// The folder asked for, else the user's Pictures folder; "" lets Windows choose.
+std::wstring start_folder_or_default(const std::string& folder) {
+    if (!folder.empty()) {
+        const std::wstring wide = gfx::wide_from_utf8(folder);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return wide;
+    }
+    wchar_t pictures[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, pictures))) {
+        return pictures;
+    }
+    return L"";
+}
+
 using FileDialogCall = BOOL(WINAPI*)(LPOPENFILENAMEW);
 
-std::string file_dialog(const wchar_t* title, FileDialogCall call) {
+std::string file_dialog(const wchar_t* title, FileDialogCall call, bool with_pictures, const std::string& start_folder,
+                        const std::string& proposed_name) {
     wchar_t path[path_capacity] = {};
+    gfx::wide_from_utf8(proposed_name).copy(path, path_capacity - 1);
+    const std::wstring filters = filter_list(with_pictures);
+    const std::wstring folder = start_folder_or_default(start_folder);
     OPENFILENAMEW request{};
     request.lStructSize = sizeof(request);
     request.hwndOwner = owner_window();
-    request.lpstrFilter = all_files_filter;
+    request.lpstrFilter = filters.c_str();
+    request.nFilterIndex = 1;
+    request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     request.lpstrFile = path;
     request.nMaxFile = path_capacity;
     request.lpstrTitle = title;
@@ -55,9 +99,13 @@ std::string file_dialog(const wchar_t* title, FileDialogCall call) {
 
 }  // namespace
 
-std::string open_file_dialog() { return file_dialog(open_title, GetOpenFileNameW); }
+std::string open_file_dialog(std::string start_folder) {
+    return file_dialog(open_title, GetOpenFileNameW, true, start_folder, "");
+}
 
-std::string save_file_dialog() { return file_dialog(save_title, GetSaveFileNameW); }
+std::string save_file_dialog(std::string start_folder, std::string proposed_name) {
+    return file_dialog(save_title, GetSaveFileNameW, false, start_folder, proposed_name);
+}
 
 bool ask_yes_no(std::string text, std::string caption) {
     return MessageBoxW(owner_window(), gfx::wide_from_utf8(text).c_str(), gfx::wide_from_utf8(caption).c_str(),

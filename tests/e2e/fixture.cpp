@@ -108,7 +108,7 @@ void TessoraTest::install_program() {
     fs::permissions(binary, fs::perms::owner_all, fs::perm_options::add);
 }
 
-std::vector<std::string> TessoraTest::program_command() const { return {program_dir_ + "/tessora"}; }
+std::vector<std::string> TessoraTest::program_command() const { return {}; }
 
 void TessoraTest::TearDown() {
     if (HasFailure()) {
@@ -132,9 +132,19 @@ void TessoraTest::TearDown() {
     x_server_.reset();
 }
 
-TessoraApp& TessoraTest::launch_program() {
+TessoraApp& TessoraTest::launch_program() { return launch_program(program_dir_, {}, ""); }
+
+TessoraApp& TessoraTest::launch_program(const std::string& binary_dir, const std::vector<std::string>& arguments,
+                                        const std::string& working_dir) {
     app_logs_.push_back(temp_.file("program-" + std::to_string(app_logs_.size() + 1) + ".log"));
-    apps_.push_back(std::make_unique<TessoraApp>(*desktop_, program_command(), program_dir_, app_logs_.back()));
+    std::vector<std::string> command = program_command();
+    if (command.empty()) {
+        apps_.push_back(std::make_unique<TessoraApp>(*desktop_, binary_dir, app_logs_.back(), arguments, working_dir));
+    } else {
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        apps_.push_back(std::make_unique<TessoraApp>(*desktop_, command, working_dir.empty() ? program_dir_ : working_dir,
+                                                     app_logs_.back()));
+    }
     return *apps_.back();
 }
 
@@ -175,6 +185,8 @@ testing::AssertionResult TessoraTest::load_picture(TessoraApp& app, const std::s
         app.screenshot();
         return testing::AssertionFailure() << "the open dialog \"Choose a source image\" did not appear after L";
     }
+    // The dialog lists its start folder as it opens; typing waits for it to settle.
+    sleep_for(before_confirm);
     testing::AssertionResult chosen = choose_in_open_dialog(path);
     if (!chosen) return chosen;
     const RgbImage shot = app.wait_for_screen(shows_help_text, view_timeout);
@@ -193,7 +205,9 @@ testing::AssertionResult TessoraTest::save_outputs_as(TessoraApp& app, const std
     }
     sleep_for(before_confirm);
     desktop_->key("ctrl+a");
-    desktop_->type(path);
+    // The dialog starts in the picture's folder, whose names the entry
+    // completes: a "/" typed in one go with the rest can lose the next character.
+    desktop_->type_path_into_file_dialog(path);
     sleep_for(before_confirm);
     desktop_->key("Return");
     if (!desktop_->wait_for_no_window(save_dialog_title, dialog_timeout)) {

@@ -51,14 +51,19 @@ protected:
     // The fixture owns it (it is stopped after the test). Adds a failure and
     // returns null when no window appears.
     TessoraApp* start_program();
-    // Starts the program without waiting for a window.
+    // Starts the program without waiting for a window: the copy in
+    // program_dir() with no arguments, or the given binary's folder with
+    // arguments, run in `working_dir`.
     TessoraApp& launch_program();
+    TessoraApp& launch_program(const std::string& binary_dir, const std::vector<std::string>& arguments,
+                               const std::string& working_dir);
 
     // L, the open dialog, the path, Return; waits until the editor view shows.
     testing::AssertionResult load_picture(TessoraApp& app, const std::string& path);
     // Types a path into the open dialog that is already shown and confirms it.
     testing::AssertionResult choose_in_open_dialog(const std::string& path);
-    // S, the save dialog, ctrl+a, the path, Return; waits until the dialog closes.
+    // S, the save dialog, ctrl+a, the path (as into the open dialog), Return;
+    // waits until the dialog closes.
     testing::AssertionResult save_outputs_as(TessoraApp& app, const std::string& path);
     // Escape, then the exit code 0 within a few seconds.
     testing::AssertionResult quit_with_escape(TessoraApp& app);
@@ -66,7 +71,8 @@ protected:
     // Puts the program into program_dir() (the Linux build's binary; the
     // logo is installed after this).
     virtual void install_program();
-    // The command line that starts the installed program.
+    // The command line that starts the installed program in place of the
+    // Linux binary (e.g. through wine); empty for the binary itself.
     virtual std::vector<std::string> program_command() const;
     // Variables added to every child's environment.
     virtual std::vector<std::string> extra_environment() const { return {}; }
