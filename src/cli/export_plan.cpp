@@ -15,14 +15,14 @@ namespace fs = std::filesystem;
 bool names_a_folder(const std::string& output, std::size_t picture_count) {
     if (picture_count > 1) return true;
     std::error_code ignored;
-    return output.back() == '/' || fs::is_directory(output, ignored);
+    return output.back() == '/' || fs::is_directory(fs::u8path(output), ignored);
 }
 
 // The same file on the disk, however the two paths were written.
 std::string comparable(const std::string& base) {
     std::error_code ignored;
-    const fs::path absolute = fs::absolute(base, ignored);
-    return absolute.lexically_normal().string();
+    const fs::path absolute = fs::absolute(fs::u8path(base), ignored);
+    return absolute.lexically_normal().u8string();
 }
 
 }  // namespace
@@ -35,8 +35,9 @@ core::Result<std::vector<PlannedExport>, UsageError> plan_exports(const ExportOp
         PlannedExport planned{picture, "", ""};
         if (into_folder) {
             planned.folder = *options.output;
-            const std::string name = core::before_last_dot(fs::path(picture).filename().string());
-            planned.base = (fs::path(planned.folder) / name).string();
+            // Names are UTF-8: u8path and u8string keep them whole on Windows too.
+            const std::string name = core::before_last_dot(fs::u8path(picture).filename().u8string());
+            planned.base = (fs::u8path(planned.folder) / fs::u8path(name)).u8string();
         } else if (options.output) {
             planned.base = *options.output;
         } else {

@@ -22,7 +22,7 @@ bool make_folders(const std::vector<PlannedExport>& plan, std::ostream& err) {
     }
     for (const std::string& folder : folders) {
         std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        std::filesystem::create_directories(std::filesystem::u8path(folder), error);
         if (error) {
             err << messages::command_line::folder_not_made(folder, error.message());
             return false;

@@ -22,8 +22,9 @@ bool ImageDocument::load(std::string file_name, gfx::Canvas canvas) {
 std::string ImageDocument::picture_folder() const {
     if (picture_path_.empty()) return "";
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(picture_path_, error);
-    return error ? "" : absolute.parent_path().string();
+    // The path is UTF-8: u8path and u8string keep it whole on Windows too.
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(picture_path_), error);
+    return error ? "" : absolute.parent_path().u8string();
 }
 
 bool ImageDocument::open(core::LoadedPicture picture, gfx::Canvas canvas) {
