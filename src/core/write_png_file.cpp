@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/png_palette_chunk.h"
+
 namespace core {
 
 namespace {
@@ -105,9 +107,28 @@ int give_usual_permissions(int fd) {
     return ::fchmod(fd, new_file_mode & ~mask) == 0 ? 0 : errno;
 }
 
+// The PNG encoding of an indexed bitmap with a palette of `palette_entries`
+// colours, through memory so that its palette chunk can be cut; false when
+// the encoder fails.
+bool encode_indexed(FIBITMAP* bitmap, int palette_entries, std::vector<std::uint8_t>& png) {
+    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
+    if (memory == nullptr) return false;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    const bool encoded = FreeImage_SaveToMemory(FIF_PNG, bitmap, memory, 0) != FALSE &&
+                         FreeImage_AcquireMemory(memory, &data, &size) != FALSE;
+    if (encoded) png.assign(data, data + size);
+    FreeImage_CloseMemory(memory);
+    return encoded && shorten_palette_chunk(png, palette_entries);
+}
+
+bool is_indexed(FIBITMAP* bitmap) {
+    return FreeImage_GetImageType(bitmap) == FIT_BITMAP && FreeImage_GetBPP(bitmap) == 8;
+}
+
 }  // namespace
 
-Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path) {
+Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path, int palette_entries) {
     const auto system_error = [](int error_number) { return WriteError{WriteError::Kind::system, error_number}; };
     const std::string folder = folder_of(path);
     TempFile temp(folder);
@@ -115,8 +136,15 @@ Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& pat
     if (const int failure = give_usual_permissions(temp.fd())) return system_error(failure);
 
     Sink sink{temp.fd(), 0};
-    FreeImageIO io{read_nothing, write_to_sink, seek_sink, tell_sink};
-    const bool encoded = FreeImage_SaveToHandle(FIF_PNG, bitmap, &io, &sink, 0) != FALSE;
+    bool encoded = false;
+    if (palette_entries > 0 && is_indexed(bitmap)) {
+        std::vector<std::uint8_t> png;
+        encoded = encode_indexed(bitmap, palette_entries, png);
+        if (encoded) write_to_sink(png.data(), static_cast<unsigned>(png.size()), 1, &sink);
+    } else {
+        FreeImageIO io{read_nothing, write_to_sink, seek_sink, tell_sink};
+        encoded = FreeImage_SaveToHandle(FIF_PNG, bitmap, &io, &sink, 0) != FALSE;
+    }
     if (sink.error_number != 0) return system_error(sink.error_number);
     if (!encoded) return WriteError{WriteError::Kind::encoder, 0};
     // A power cut after the rename must not leave an empty file under the name.
