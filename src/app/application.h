@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/image_document.h"
+#include "editor/palette_cycle.h"
 #include "gfx/canvas.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
@@ -16,7 +17,7 @@ class InputState;
 std::string executable_folder();
 
 // The program: the loaded document (or none), the window's graphic context,
-// the quit flag and the logo.
+// the quit flag, the logo and the chosen palette.
 class Application {
 public:
     Application() = default;
@@ -36,6 +37,8 @@ public:
     gfx::Canvas gc;
     bool quit = false;
     gfx::Image logo;
+    // Built-ins only until main() reads the palette folders.
+    editor::PaletteCycle palettes;
 };
 
 int application_entry(const std::vector<std::string>& args);

@@ -14,6 +14,7 @@
 namespace {
 
 namespace keys = gfx::keys;
+using editor::PaletteCycle;
 
 bool hit(const InputState& input, int key) { return input.key_hit[key] != 0; }
 
@@ -28,6 +29,8 @@ void load_command(Application& app) {
 
     auto candidate = std::make_unique<ImageDocument>();
     if (candidate->load(path, app.gc)) {
+        // The chosen palette stays chosen for the new picture.
+        candidate->set_palette(app.palettes.palette(), app.palettes.dither());
         app.document = std::move(candidate);
     } else {
         dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
@@ -43,9 +46,25 @@ void arrow_command(ImageDocument& document, const InputState& input, int dx, int
     }
 }
 
-// Drag, size step, one of zoom-or-arrows, save: always in this order, so a
-// save sees every change made in the same frame.
-void document_commands(ImageDocument& document, const InputState& input) {
+// P, Shift+P, D: the palette and the dithering of the outputs.
+void palette_commands(ImageDocument& document, PaletteCycle& palettes, const InputState& input) {
+    const bool palette_key = hit(input, keys::p);
+    const bool dither_key = hit(input, keys::d);
+    if (!palette_key && !dither_key) return;
+    if (palette_key) {
+        if (input.shift) {
+            palettes.previous_palette();
+        } else {
+            palettes.next_palette();
+        }
+    }
+    if (dither_key) palettes.next_dither();
+    document.set_palette(palettes.palette(), palettes.dither());
+}
+
+// Drag, size step, palette (P, Shift+P, D), one of zoom-or-arrows, save:
+// always in this order, so a save sees every change made in the same frame.
+void document_commands(ImageDocument& document, PaletteCycle& palettes, const InputState& input) {
     if (input.drag_done) document.select_by_drag(input.press_pos, input.release_pos);
 
     if (hit(input, keys::keypad_plus)) {
@@ -53,6 +72,8 @@ void document_commands(ImageDocument& document, const InputState& input) {
     } else if (hit(input, keys::keypad_minus)) {
         document.shrink_target();
     }
+
+    palette_commands(document, palettes, input);
 
     if (hit(input, keys::keypad_multiply)) {
         document.zoom_in();
@@ -79,5 +100,5 @@ void Application::update(InputState& input) {
 
     if (hit(input, keys::l)) load_command(*this);
 
-    if (document) document_commands(*document, input);
+    if (document) document_commands(*document, palettes, input);
 }
