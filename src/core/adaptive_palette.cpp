@@ -1,119 +1,159 @@
-// The adaptive palette: the result's distinct colours, weighted by how many
-// pixels have them, split into boxes by median cut in OKLab; the boxes'
-// means then move by k-means to where the colours are. Every loop runs over
-// the colours in one order (by their 0xRRGGBB value), so the sums, and with
-// them the palette, are the same on every run.
+// The adaptive palette: the result's colours, gathered into bins of 8 levels
+// a channel and weighted by how many pixels they hold, split into boxes by
+// median cut in OKLab; the boxes' means then move by k-means to where the
+// colours are. Every loop runs over the bins in one order (the order their
+// first colour has by 0xRRGGBB value), so the sums, and with them the
+// palette, are the same on every run.
 
 #include "core/adaptive_palette.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "core/nearest_colour.h"
 #include "core/oklab.h"
 
 namespace core {
 
 namespace {
 
-// Enough rounds for the means to settle on a 64 x 64 result; a fixed bound
-// keeps the time bounded.
-constexpr int max_kmeans_rounds = 8;
+// Enough rounds for median cut's means to settle on a 64 x 64 result; a
+// fixed bound keeps the time bounded.
+constexpr int max_kmeans_rounds = 6;
 constexpr int axes = 3;
+// Colours that differ only in the low 4 bits of each channel share a bin:
+// 16 levels a channel is finer than 32 colours can tell apart, and the
+// clustering then has at most 4096 bins to sort out.
+constexpr int bin_shift = 4;
+constexpr int bin_bits = 8 - bin_shift;
+constexpr std::size_t bin_count = std::size_t{1} << (3 * bin_bits);
 
+// A bin of colours: its pixels' mean light and OKLab.
 struct Item {
-    Rgb8 colour;
-    float weight;  // pixels of this colour
+    float weight;  // pixels in the bin
     OkLab lab;
     LinearRgb light;
 };
 
-float axis_value(const OkLab& c, int axis) { return axis == 0 ? c.l : axis == 1 ? c.a : c.b; }
-
-// The distinct opaque colours, by 0xRRGGBB, with their pixel counts.
-std::vector<Item> distinct_colours(const RgbaPixels& pixels) {
+// The distinct opaque colours by 0xRRGGBB value, with their pixel counts.
+std::vector<std::pair<std::uint32_t, int>> distinct_colours(const RgbaPixels& pixels) {
     std::vector<std::uint32_t> values;
     values.reserve(static_cast<std::size_t>(pixels.count()));
     for (int i = 0; i < pixels.count(); ++i) {
         if (!is_transparent(pixels, i)) values.push_back(packed(pixels.colour(i)));
     }
     std::sort(values.begin(), values.end());
-    std::vector<Item> items;
+    std::vector<std::pair<std::uint32_t, int>> distinct;
     for (std::size_t i = 0; i < values.size();) {
         std::size_t end = i;
         while (end < values.size() && values[end] == values[i]) ++end;
-        const Rgb8 colour{static_cast<std::uint8_t>(values[i] >> 16), static_cast<std::uint8_t>(values[i] >> 8),
-                          static_cast<std::uint8_t>(values[i])};
-        items.push_back({colour, static_cast<float>(end - i), oklab_from_srgb(colour), linear_from_srgb(colour)});
+        distinct.emplace_back(values[i], static_cast<int>(end - i));
         i = end;
+    }
+    return distinct;
+}
+
+Rgb8 unpacked(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value)};
+}
+
+std::size_t bin_of(Rgb8 c) {
+    return static_cast<std::size_t>(c.r >> bin_shift) << (2 * bin_bits) |
+           static_cast<std::size_t>(c.g >> bin_shift) << bin_bits | static_cast<std::size_t>(c.b >> bin_shift);
+}
+
+// The colours gathered into bins, each bin at its pixels' mean light.
+std::vector<Item> binned_colours(const std::vector<std::pair<std::uint32_t, int>>& distinct) {
+    std::vector<int> item_of_bin(bin_count, -1);
+    std::vector<Item> items;
+    for (const auto& [value, count] : distinct) {
+        const Rgb8 colour = unpacked(value);
+        int& item = item_of_bin[bin_of(colour)];
+        if (item < 0) {
+            item = static_cast<int>(items.size());
+            items.push_back({0.0f, {}, {}});
+        }
+        Item& bin = items[static_cast<std::size_t>(item)];
+        const LinearRgb light = linear_from_srgb(colour);
+        const float weight = static_cast<float>(count);
+        bin.weight += weight;
+        bin.light.r += light.r * weight;
+        bin.light.g += light.g * weight;
+        bin.light.b += light.b * weight;
+    }
+    for (Item& bin : items) {
+        bin.light = {bin.light.r / bin.weight, bin.light.g / bin.weight, bin.light.b / bin.weight};
+        bin.lab = oklab_from_linear(bin.light);
     }
     return items;
 }
 
-// A box of median cut: the items order[begin, end).
+float axis_value(const OkLab& c, int axis) { return axis == 0 ? c.l : axis == 1 ? c.a : c.b; }
+
+// A box of median cut: the items order[begin, end), and the axis along
+// which its colours lie furthest apart, and how far.
 struct Box {
     std::size_t begin;
     std::size_t end;
+    int axis = 0;
+    float extent = 0.0f;
 };
 
-// The axis along which the box's colours lie furthest apart, and how far.
-std::pair<int, float> widest_axis(const std::vector<Item>& items, const std::vector<std::size_t>& order,
-                                  const Box& box) {
-    int best_axis = 0;
-    float best_extent = -1.0f;
+Box measured_box(const std::vector<Item>& items, const std::vector<std::size_t>& order, std::size_t begin,
+                 std::size_t end) {
+    Box box{begin, end, 0, -1.0f};
     for (int axis = 0; axis < axes; ++axis) {
-        float low = axis_value(items[order[box.begin]].lab, axis);
+        float low = axis_value(items[order[begin]].lab, axis);
         float high = low;
-        for (std::size_t k = box.begin; k < box.end; ++k) {
+        for (std::size_t k = begin; k < end; ++k) {
             const float v = axis_value(items[order[k]].lab, axis);
             low = std::min(low, v);
             high = std::max(high, v);
         }
-        if (high - low > best_extent) {
-            best_extent = high - low;
-            best_axis = axis;
+        if (high - low > box.extent) {
+            box.extent = high - low;
+            box.axis = axis;
         }
     }
-    return {best_axis, best_extent};
+    return box;
+}
+
+// Puts the lower half of order[begin, end) by the items' value on the box's
+// axis (equal values by index, so the halves are the same whatever the
+// sorting library does) before `middle`, the upper half after it.
+void split_along(const std::vector<Item>& items, std::vector<std::size_t>& order, const Box& box,
+                 std::size_t middle) {
+    std::vector<std::pair<float, std::size_t>> keyed;
+    keyed.reserve(box.end - box.begin);
+    for (std::size_t k = box.begin; k < box.end; ++k) keyed.emplace_back(axis_value(items[order[k]].lab, box.axis), order[k]);
+    std::nth_element(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(middle - box.begin), keyed.end());
+    for (std::size_t k = box.begin; k < box.end; ++k) order[k] = keyed[k - box.begin].second;
 }
 
 std::vector<OkLab> median_cut(const std::vector<Item>& items, int size) {
     std::vector<std::size_t> order(items.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::vector<Box> boxes{{0, items.size()}};
+    std::vector<Box> boxes{measured_box(items, order, 0, items.size())};
     while (static_cast<int>(boxes.size()) < size) {
-        // The box with the widest spread of colours is cut next.
+        // The box with the widest spread of colours is cut next; of equally
+        // wide ones, the first.
         std::size_t chosen = boxes.size();
-        int chosen_axis = 0;
         float chosen_extent = 0.0f;
         for (std::size_t b = 0; b < boxes.size(); ++b) {
             if (boxes[b].end - boxes[b].begin < 2) continue;
-            const auto [axis, extent] = widest_axis(items, order, boxes[b]);
-            if (extent > chosen_extent) {
+            if (boxes[b].extent > chosen_extent) {
                 chosen = b;
-                chosen_axis = axis;
-                chosen_extent = extent;
+                chosen_extent = boxes[b].extent;
             }
         }
         if (chosen == boxes.size()) break;  // every box holds one colour
         const Box box = boxes[chosen];
-        std::sort(order.begin() + static_cast<std::ptrdiff_t>(box.begin),
-                  order.begin() + static_cast<std::ptrdiff_t>(box.end), [&](std::size_t x, std::size_t y) {
-                      const float vx = axis_value(items[x].lab, chosen_axis);
-                      const float vy = axis_value(items[y].lab, chosen_axis);
-                      return vx != vy ? vx < vy : x < y;
-                  });
-        // Cut where half of the box's pixels lie on either side; each part keeps one colour at least.
-        float total = 0.0f;
-        for (std::size_t k = box.begin; k < box.end; ++k) total += items[order[k]].weight;
-        float running = 0.0f;
-        std::size_t cut = box.begin + 1;
-        for (std::size_t k = box.begin; k + 1 < box.end; ++k) {
-            running += items[order[k]].weight;
-            cut = k + 1;
-            if (running * 2.0f >= total) break;
-        }
-        boxes[chosen] = {box.begin, cut};
-        boxes.push_back({cut, box.end});
+        // Half of the box's bins on either side of the cut.
+        const std::size_t cut = box.begin + (box.end - box.begin) / 2;
+        split_along(items, order, box, cut);
+        boxes[chosen] = measured_box(items, order, box.begin, cut);
+        boxes.push_back(measured_box(items, order, cut, box.end));
     }
 
     std::vector<OkLab> means;
@@ -135,26 +175,14 @@ std::vector<OkLab> median_cut(const std::vector<Item>& items, int size) {
     return means;
 }
 
-int nearest_mean(const std::vector<OkLab>& means, const OkLab& colour) {
-    int best = 0;
-    float best_distance = distance_squared(colour, means[0]);
-    for (std::size_t k = 1; k < means.size(); ++k) {
-        const float distance = distance_squared(colour, means[k]);
-        if (distance < best_distance) {
-            best_distance = distance;
-            best = static_cast<int>(k);
-        }
-    }
-    return best;
-}
-
 // Lloyd's k-means from the given means; returns each item's cluster.
 std::vector<int> refine(const std::vector<Item>& items, std::vector<OkLab>& means) {
     std::vector<int> cluster(items.size(), -1);
     for (int round = 0; round < max_kmeans_rounds; ++round) {
         bool changed = false;
+        const NearestColour nearest(means);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const int k = nearest_mean(means, items[i].lab);
+            const int k = nearest.index_of(items[i].lab, cluster[i]);
             if (k != cluster[i]) {
                 cluster[i] = k;
                 changed = true;
@@ -210,13 +238,14 @@ std::vector<Rgb8> sorted_by_lightness(std::vector<Rgb8> colours) {
 }  // namespace
 
 std::vector<Rgb8> adaptive_palette(const RgbaPixels& pixels, int size) {
-    const std::vector<Item> items = distinct_colours(pixels);
-    if (items.empty() || size < 1) return {Rgb8{}};
-    if (static_cast<int>(items.size()) <= size) {
+    const std::vector<std::pair<std::uint32_t, int>> distinct = distinct_colours(pixels);
+    if (distinct.empty() || size < 1) return {Rgb8{}};
+    if (static_cast<int>(distinct.size()) <= size) {
         std::vector<Rgb8> colours;
-        for (const Item& item : items) colours.push_back(item.colour);
+        for (const auto& entry : distinct) colours.push_back(unpacked(entry.first));
         return sorted_by_lightness(colours);
     }
+    const std::vector<Item> items = binned_colours(distinct);
     std::vector<OkLab> means = median_cut(items, size);
     const std::vector<int> cluster = refine(items, means);
     return sorted_by_lightness(cluster_colours(items, cluster, means.size()));

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -38,7 +40,27 @@ const Tables& tables() {
     return made;
 }
 
-float cube_root(float value) { return static_cast<float>(std::cbrt(static_cast<double>(value))); }
+// The cube root by Newton's method in double precision from a first guess
+// made of the number's bits: plain arithmetic only, so it gives the same
+// float on every machine (the system's cbrt may differ between libraries),
+// and several times faster.
+float cube_root(float value) {
+    if (value == 0.0f) return 0.0f;
+    const double x = value < 0.0f ? -static_cast<double>(value) : static_cast<double>(value);
+    // Exponent divided by three: within a few percent.
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    constexpr std::int64_t exponent_bias = 0x3FF0000000000000LL;
+    bits = (bits - exponent_bias) / 3 + exponent_bias;
+    double y = 0.0;
+    std::memcpy(&y, &bits, sizeof y);
+    // Each step squares the relative error: 3 steps take a few percent to
+    // about 1e-10, far below a float's precision.
+    constexpr int newton_steps = 3;
+    for (int i = 0; i < newton_steps; ++i) y = (2.0 * y + x / (y * y)) / 3.0;
+    const float root = static_cast<float>(y);
+    return value < 0.0f ? -root : root;
+}
 
 }  // namespace
 
