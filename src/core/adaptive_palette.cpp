@@ -1,9 +1,10 @@
-// The adaptive palette: the result's colours, gathered into bins of 8 levels
-// a channel and weighted by how many pixels they hold, split into boxes by
-// median cut in OKLab; the boxes' means then move by k-means to where the
-// colours are. Every loop runs over the bins in one order (the order their
-// first colour has by 0xRRGGBB value), so the sums, and with them the
-// palette, are the same on every run.
+// The adaptive palette: the result's colours (gathered into bins of 16
+// levels a channel when there are many), weighted by how many pixels they
+// hold, split into boxes by median cut in OKLab (each box cut in half across
+// its widest axis); the boxes' means then move by k-means to where the
+// colours are. Every loop runs over the colours in one order (by their first
+// colour's 0xRRGGBB value), so the sums, and with them the palette, are the
+// same on every run.
 
 #include "core/adaptive_palette.h"
 
@@ -27,6 +28,8 @@ constexpr int axes = 3;
 constexpr int bin_shift = 4;
 constexpr int bin_bits = 8 - bin_shift;
 constexpr std::size_t bin_count = std::size_t{1} << (3 * bin_bits);
+// Up to this many distinct colours each is a bin of its own.
+constexpr std::size_t max_unbinned_colours = 1024;
 
 // A bin of colours: its pixels' mean light and OKLab.
 struct Item {
@@ -63,13 +66,16 @@ std::size_t bin_of(Rgb8 c) {
            static_cast<std::size_t>(c.g >> bin_shift) << bin_bits | static_cast<std::size_t>(c.b >> bin_shift);
 }
 
-// The colours gathered into bins, each bin at its pixels' mean light.
+// The colours gathered into bins, each bin at its pixels' mean light; few
+// colours each in a bin of its own.
 std::vector<Item> binned_colours(const std::vector<std::pair<std::uint32_t, int>>& distinct) {
-    std::vector<int> item_of_bin(bin_count, -1);
+    const bool binned = distinct.size() > max_unbinned_colours;
+    std::vector<int> item_of_bin(binned ? bin_count : 0, -1);
     std::vector<Item> items;
     for (const auto& [value, count] : distinct) {
         const Rgb8 colour = unpacked(value);
-        int& item = item_of_bin[bin_of(colour)];
+        int own_item = -1;
+        int& item = binned ? item_of_bin[bin_of(colour)] : own_item;
         if (item < 0) {
             item = static_cast<int>(items.size());
             items.push_back({0.0f, {}, {}});

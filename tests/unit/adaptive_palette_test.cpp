@@ -73,6 +73,16 @@ TEST(AdaptivePalette, SamePixelsGiveTheSameBytes) {
     }
 }
 
+TEST(AdaptivePalette, EveryColourOfThePaletteIsUsedWhenThePictureHasMore) {
+    // 40 colours, some of them close together, for 32 places; and a busy
+    // picture with thousands.
+    const core::RgbaPixels forty = rgba_picture(40, 4, [](int x, int) {
+        return Rgb8{static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(255 - x * 6), 128};
+    });
+    EXPECT_EQ(core::adaptive_palette(forty, 32).size(), 32u);
+    EXPECT_EQ(core::adaptive_palette(rgba_picture(64, 64, busy_colour), 32).size(), 32u);
+}
+
 TEST(AdaptivePalette, TransparentPixelsAreNoColour) {
     const core::RgbaPixels picture = rgba_picture(
         8, 8, [](int x, int) { return x < 4 ? Rgb8{255, 0, 0} : Rgb8{0, 0, 255}; },

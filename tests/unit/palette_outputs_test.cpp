@@ -17,6 +17,7 @@
 #include "core/output_files.h"
 #include "core/palette_names.h"
 #include "core/pixelation.h"
+#include "core/quantize.h"
 #include "document_test_support.h"
 #include "editor/display_image.h"
 #include "palette_test_support.h"
@@ -228,6 +229,23 @@ TEST(PaletteOutputs, SavedFilesAreIndexedPngsWithExactlyThePalette) {
             EXPECT_TRUE(pixel_bytes(read.get()) == pixel_bytes(pixelation.output(i))) << name;
         }
     }
+}
+
+TEST(PaletteOutputs, AFullPaletteGivesItsLastEntryToTransparency) {
+    std::vector<Rgb8> greys;
+    for (int i = 0; i < 256; ++i) greys.push_back(test_support::grey(i));
+    // The top-left pixel transparent; the rest white, whose nearest grey is the last entry.
+    const core::RgbaPixels pixels = test_support::rgba_picture(
+        4, 4, [](int, int) { return test_support::grey(255); },
+        [](int x, int y) { return static_cast<std::uint8_t>(x == 0 && y == 0 ? 0 : 255); });
+    const core::FreeImageBitmap indexed = core::quantize(pixels, greys, Dither::none);
+    ASSERT_TRUE(indexed);
+    EXPECT_EQ(FreeImage_GetTransparencyCount(indexed.get()), 256u);
+    EXPECT_EQ(FreeImage_GetTransparencyTable(indexed.get())[255], 0);
+    EXPECT_EQ(FreeImage_GetTransparencyTable(indexed.get())[254], 255);
+    EXPECT_EQ(FreeImage_GetScanLine(indexed.get(), 3)[0], 255) << "the transparent pixel";
+    EXPECT_EQ(FreeImage_GetScanLine(indexed.get(), 3)[1], 254) << "white, without the given-up entry";
+    EXPECT_EQ(core::used_palette_entries(indexed.get(), 256), 256);
 }
 
 TEST(PaletteOutputs, DisplayImageShowsThePaletteColours) {
