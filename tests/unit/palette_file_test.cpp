@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +16,7 @@
 #include "core/free_image_bitmap.h"
 #include "core/palette_list.h"
 #include "core/palette_names.h"
+#include "test_files.h"
 
 namespace {
 
@@ -86,14 +85,6 @@ std::string many_colours(const std::string& extension, int count) {
 
 class PaletteFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tessora-palettes-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string write(const std::string& name, const std::string& text) const {
         const std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
@@ -120,7 +111,8 @@ protected:
         return path;
     }
 
-    fs::path folder_;
+    test_files::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 std::string colours_text(const std::vector<Rgb8>& colours) {
