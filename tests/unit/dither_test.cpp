@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/nearest_colour.h"
 #include "core/oklab.h"
 #include "palette_test_support.h"
 
@@ -102,6 +103,37 @@ TEST(Dither, ColoursAreMatchedByLightnessNotByRgbDistance) {
     const auto tie = core::palette_indices(rgba_picture(1, 1, [](int, int) { return Rgb8{10, 20, 30}; }),
                                            {{10, 20, 30}, {10, 20, 30}}, Dither::none, no_transparency);
     EXPECT_EQ(tie[0], 0);
+}
+
+TEST(Dither, NearestColourSearchByLightnessFindsWhatComparingWithEveryColourFinds) {
+    // Palettes with equal lightnesses, duplicates and 256 entries; colours all over OKLab.
+    std::vector<std::pair<std::string, std::vector<Rgb8>>> palettes{
+        {"black and white", black_and_white},
+        {"equal lightness, duplicates", {{255, 0, 0}, {0, 0, 0}, {255, 0, 0}, {128, 128, 128}, {0, 0, 0}}},
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    std::vector<Rgb8> random_256;
+    for (int i = 0; i < 256; ++i) random_256.push_back({next(), next(), static_cast<std::uint8_t>(next() & 0xC0)});
+    palettes.emplace_back("256 random, coarse blue", random_256);
+    for (const auto& [name, palette] : palettes) {
+        const core::NearestColour nearest(palette);
+        for (int i = 0; i < 5000; ++i) {
+            const core::OkLab colour = core::oklab_from_srgb({next(), next(), next()});
+            int expected = 0;
+            for (int k = 1; k < static_cast<int>(palette.size()); ++k) {
+                if (core::distance_squared(colour, nearest.oklab(k)) < core::distance_squared(colour, nearest.oklab(expected))) {
+                    expected = k;
+                }
+            }
+            const int guess = i % static_cast<int>(palette.size());
+            ASSERT_EQ(nearest.index_of(colour), expected) << name << ", colour " << i;
+            ASSERT_EQ(nearest.index_of(colour, guess), expected) << name << ", colour " << i << ", guess " << guess;
+        }
+    }
 }
 
 TEST(Dither, TransparentPixelsTakeTheTransparentIndexInEveryMode) {
