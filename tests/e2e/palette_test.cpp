@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 constexpr Milliseconds change_timeout(8000);
 constexpr Milliseconds files_timeout(10000);
+constexpr Milliseconds key_timeout(4000);
+constexpr Milliseconds after_dialog(1000);
 
 constexpr int photo_width = 600;
 constexpr int photo_height = 400;
@@ -142,6 +144,20 @@ protected:
         return files;
     }
 
+    // A key that changes the screen, and the wait for the change. A key sent
+    // while the window is getting its focus back from a dialog can be lost:
+    // then it is sent once more.
+    testing::AssertionResult press_and_wait(TessoraApp& app, const std::string& key) {
+        const RgbImage before = app.settled_screenshot();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            desktop().key(key);
+            const RgbImage after = app.wait_for_screen(
+                [&](const RgbImage& s) { return !region_equals(s, 0, 0, before, 0); }, key_timeout);
+            if (!region_equals(after, 0, 0, before, 0)) return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the screen did not change after " << key;
+    }
+
     std::string photo_;
     std::string out_dir_;
 };
@@ -154,9 +170,10 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
     EXPECT_EQ(count_glyph_pixels(before, corner_left, caption_top, 800, caption_bottom, black), 0)
         << "a caption in the palette corner while no palette is on";
     const std::vector<std::string> plain_files = save(*app, "plain");
+    sleep_for(after_dialog);
 
     // P: 1-bit, with its two swatches and the caption; the results black and white only.
-    desktop().key("p");
+    ASSERT_TRUE(press_and_wait(*app, "p"));
     RgbImage shot = app->wait_for_screen([](const RgbImage& s) { return shows_palette(s, one_bit); }, change_timeout);
     EXPECT_TRUE(shows_swatches(shot, one_bit)) << "1-bit swatches";
     EXPECT_EQ(off_palette_pixel(shot, one_bit), "") << "a result pixel that is not black or white";
@@ -178,11 +195,8 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
     }
 
     // P four more times: grey 4, grey 16, Game Boy, PICO-8; then D (ordered 4x4).
-    for (int i = 0; i < 4; ++i) {
-        desktop().key("p");
-        sleep_for(Milliseconds(150));
-    }
-    desktop().key("d");
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(press_and_wait(*app, "p")) << "P number " << i + 2;
+    ASSERT_TRUE(press_and_wait(*app, "d"));
     shot = app->wait_for_screen([](const RgbImage& s) { return shows_palette(s, pico8); }, change_timeout);
     EXPECT_TRUE(shows_swatches(shot, pico8)) << "PICO-8 swatches";
     EXPECT_EQ(off_palette_pixel(shot, pico8), "") << "a result pixel that is not a PICO-8 colour";
@@ -206,12 +220,9 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
     }
 
     // Shift+P back to Game Boy, then P through PICO-8, CGA and the four adaptive ones to off.
-    desktop().key("shift+p");
-    sleep_for(Milliseconds(150));
-    for (int i = 0; i < 7; ++i) {
-        desktop().key("p");
-        sleep_for(Milliseconds(150));
-    }
+    sleep_for(after_dialog);
+    ASSERT_TRUE(press_and_wait(*app, "shift+p"));
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(press_and_wait(*app, "p")) << "P number " << i + 1 << " after Shift+P";
     const RgbImage after = app->wait_for_screen(
         [&](const RgbImage& s) { return region_equals(s, 0, 0, before, 0); }, change_timeout);
     EXPECT_TRUE(region_matches(after, 0, 0, before, 0, "off-again"));
