@@ -125,6 +125,10 @@ void TessoraTest::TearDown() {
     x_server_.reset();
 }
 
+std::string TessoraTest::program_output() const {
+    return app_logs_.empty() ? std::string() : read_text_file(app_logs_.back());
+}
+
 TessoraApp& TessoraTest::launch_program() {
     app_logs_.push_back(temp_.file("program-" + std::to_string(app_logs_.size() + 1) + ".log"));
     apps_.push_back(std::make_unique<TessoraApp>(*desktop_, program_dir_, app_logs_.back()));

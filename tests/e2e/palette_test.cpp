@@ -235,5 +235,33 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
     EXPECT_TRUE(quit_with_escape(*app));
 }
 
+TEST_F(Palettes, PaletteFilesFromTheUserAndInstalledFoldersFollowTheBuiltInsAndBadOnesAreReported) {
+    const std::string user_folder = xdg_data_dir() + "/tessora/palettes";
+    const std::string installed_folder = program_dir() + "/palettes";
+    fs::create_directories(user_folder);
+    fs::create_directories(installed_folder);
+    std::ofstream(user_folder + "/zz-mine.hex") << "ff0000\n00ff00\n0000ff\n";
+    std::ofstream(user_folder + "/broken.gpl") << "GIMP Palette\n12 34\n";
+    std::ofstream(installed_folder + "/aa-shipped.pal") << "JASC-PAL\n0100\n2\n10 20 30\n200 210 220\n";
+    const std::vector<Rgb> shipped{{10, 20, 30}, {200, 210, 220}};
+    const std::vector<Rgb> mine{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
+    TessoraApp* app = start_program();
+    ASSERT_NE(app, nullptr);
+    const std::string output = program_output();
+    EXPECT_NE(output.find("palette file \"" + user_folder + "/broken.gpl\" left out: line 2"), std::string::npos)
+        << "program output: " << output;
+    ASSERT_TRUE(load_picture(*app, photo_));
+
+    // Shift+P from off: the last palette, the user's; once more: the installed one.
+    ASSERT_TRUE(press_and_wait(*app, "shift+p"));
+    RgbImage shot = app->wait_for_screen([&](const RgbImage& s) { return shows_palette(s, mine); }, change_timeout);
+    EXPECT_TRUE(shows_palette(shot, mine)) << "zz-mine.hex";
+    ASSERT_TRUE(press_and_wait(*app, "shift+p"));
+    shot = app->wait_for_screen([&](const RgbImage& s) { return shows_palette(s, shipped); }, change_timeout);
+    EXPECT_TRUE(shows_palette(shot, shipped)) << "aa-shipped.pal";
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
 }  // namespace
 }  // namespace e2e
