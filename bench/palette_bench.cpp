@@ -140,9 +140,9 @@ void BM_AdaptiveRebuild(benchmark::State& state) {
 }
 
 // The palette step alone on a 64 x 64 output 0 of the picture: reading its
-// pixels, finding the adaptive palette, mapping with Floyd-Steinberg, and the
-// four enlargements of the indexed result (against the plain enlargements).
-void BM_AdaptiveStep(benchmark::State& state) {
+// pixels, finding the adaptive palette of that size (0: PICO-8 instead), and
+// mapping with Floyd-Steinberg.
+void BM_PaletteStep(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const core::FreeImageBitmap output0 = core::scale_selection(
         picture(), {0, 0, static_cast<int>(FreeImage_GetWidth(picture())), static_cast<int>(FreeImage_GetHeight(picture()))},
@@ -153,7 +153,8 @@ void BM_AdaptiveStep(benchmark::State& state) {
         const double cpu_start = thread_cpu_milliseconds();
         const Clock::time_point start = Clock::now();
         const core::RgbaPixels pixels = core::rgba_pixels_of(output0.get());
-        const std::vector<core::Rgb8> colours = core::adaptive_palette(pixels, size);
+        const std::vector<core::Rgb8> colours =
+            size > 0 ? core::adaptive_palette(pixels, size) : builtin("pico8").palette.colours;
         const core::FreeImageBitmap indexed = core::quantize(pixels, colours, core::Dither::floyd_steinberg);
         benchmark::DoNotOptimize(indexed.get());
         const double ms = milliseconds_since(start);
@@ -168,13 +169,15 @@ void BM_AdaptiveStep(benchmark::State& state) {
     state.counters["goal"] = adaptive_added_ms_goal;
     char line[200];
     std::snprintf(line, sizeof line, "%-34s %.3f ms (processor %.3f ms)  goal <= %.1f ms: %s",
-                  ("palette step alone, adaptive " + std::to_string(size) + " + Floyd-Steinberg at 64").c_str(), step,
+                  ("palette step alone, " + (size > 0 ? "adaptive " + std::to_string(size) : std::string("PICO-8")) +
+                   " + Floyd-Steinberg at 64").c_str(), step,
                   step_cpu, adaptive_added_ms_goal, step_cpu <= adaptive_added_ms_goal ? "met" : "MISSED");
+    // The goal is the adaptive palette's; for PICO-8 the line shows what the step costs.
     bench::add_summary_line(line);
 }
 
 BENCHMARK(BM_PaletteRebuild)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdaptiveRebuild)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdaptiveStep)->Arg(16)->Arg(32)->Iterations(51)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteStep)->Arg(0)->Arg(16)->Arg(32)->Iterations(51)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
