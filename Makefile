@@ -1,12 +1,13 @@
 # make run   - install what is missing, build, start the program
 # make test  - the same set-up plus the test tools, then every test
 # make build - build only
+# make windows-deps - cross-build the Windows libraries (cached outside the checkout)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean
+.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean windows-deps
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -52,6 +53,13 @@ bench: test-deps build-all
 
 screenshots: test-deps build-all
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'
+
+# The prefix lands in ${TESSORA_WIN64_CACHE:-/var/cache/tessora}/win64-<recipe hash> and is
+# reused while the recipe is unchanged; pass it to cmake/mingw-w64-x86_64.cmake.
+windows-deps:
+	./scripts/install-deps --windows
+	./scripts/windows/build-deps
+	@echo "TESSORA_WIN64_PREFIX=$$(./scripts/windows/build-deps --print-prefix)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR)
