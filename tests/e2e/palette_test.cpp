@@ -20,6 +20,7 @@ constexpr Milliseconds change_timeout(8000);
 constexpr Milliseconds files_timeout(10000);
 constexpr Milliseconds key_timeout(4000);
 constexpr Milliseconds after_dialog(1000);
+constexpr Milliseconds modifier_hold(100);
 
 constexpr int photo_width = 600;
 constexpr int photo_height = 400;
@@ -144,13 +145,23 @@ protected:
         return files;
     }
 
-    // A key that changes the screen, and the wait for the change. A key sent
-    // while the window is getting its focus back from a dialog can be lost:
-    // then it is sent once more.
-    testing::AssertionResult press_and_wait(TessoraApp& app, const std::string& key) {
+    // A key that changes the screen, and the wait for the change; with a
+    // modifier, the modifier is held over several frames, as a person does.
+    // A key sent while the window is getting its focus back from a dialog
+    // can be lost: then it is sent once more.
+    testing::AssertionResult press_and_wait(TessoraApp& app, const std::string& key,
+                                            const std::string& modifier = "") {
         const RgbImage before = app.settled_screenshot();
         for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!modifier.empty()) {
+                desktop().key_down(modifier);
+                sleep_for(modifier_hold);
+            }
             desktop().key(key);
+            if (!modifier.empty()) {
+                sleep_for(modifier_hold);
+                desktop().key_up(modifier);
+            }
             const RgbImage after = app.wait_for_screen(
                 [&](const RgbImage& s) { return !region_equals(s, 0, 0, before, 0); }, key_timeout);
             if (!region_equals(after, 0, 0, before, 0)) return testing::AssertionSuccess();
@@ -221,7 +232,7 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
 
     // Shift+P back to Game Boy, then P through PICO-8, CGA and the four adaptive ones to off.
     sleep_for(after_dialog);
-    ASSERT_TRUE(press_and_wait(*app, "shift+p"));
+    ASSERT_TRUE(press_and_wait(*app, "p", "shift"));
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(press_and_wait(*app, "p")) << "P number " << i + 1 << " after Shift+P";
     const RgbImage after = app->wait_for_screen(
         [&](const RgbImage& s) { return region_equals(s, 0, 0, before, 0); }, change_timeout);
@@ -254,10 +265,10 @@ TEST_F(Palettes, PaletteFilesFromTheUserAndInstalledFoldersFollowTheBuiltInsAndB
     ASSERT_TRUE(load_picture(*app, photo_));
 
     // Shift+P from off: the last palette, the user's; once more: the installed one.
-    ASSERT_TRUE(press_and_wait(*app, "shift+p"));
+    ASSERT_TRUE(press_and_wait(*app, "p", "shift"));
     RgbImage shot = app->wait_for_screen([&](const RgbImage& s) { return shows_palette(s, mine); }, change_timeout);
     EXPECT_TRUE(shows_palette(shot, mine)) << "zz-mine.hex";
-    ASSERT_TRUE(press_and_wait(*app, "shift+p"));
+    ASSERT_TRUE(press_and_wait(*app, "p", "shift"));
     shot = app->wait_for_screen([&](const RgbImage& s) { return shows_palette(s, shipped); }, change_timeout);
     EXPECT_TRUE(shows_palette(shot, shipped)) << "aa-shipped.pal";
     EXPECT_TRUE(quit_with_escape(*app));
