@@ -52,6 +52,9 @@ public:
     // Sets the target size when it is from 1 to 64; otherwise nothing changes.
     // Returns whether `size` is now the target size.
     bool set_target_size(int size);
+    // Both of the above in one step, each part given or not and refused on
+    // its own as they refuse it, with at most one rebuild.
+    void set_selection_and_target_size(const std::optional<gfx::Rect>& rect, std::optional<int> size);
 
     // The palette step: none (std::nullopt, the plain box filter's colours)
     // or a palette. A change rebuilds the outputs; the same choice again
