@@ -78,16 +78,19 @@ struct BenchDocument {
         document.set_palette(palette, dither);
     }
 
+    // The rebuild's processor time (it runs on this thread): on a machine
+    // shared with other work, wall-clock pairs of 20 ms rebuilds differ by
+    // more than the step being measured.
     double rebuild() {
-        const Clock::time_point start = Clock::now();
+        const double start = thread_cpu_milliseconds();
         document.set_selection_and_size(selections[next], -1, -1);
         next = 1 - next;
-        return milliseconds_since(start);
+        return thread_cpu_milliseconds() - start;
     }
 };
 
 // Palette-on and palette-off rebuilds in turn (the first of each pair
-// alternating); returns {on, off} times.
+// alternating); returns their {on, off} processor times.
 std::pair<std::vector<double>, std::vector<double>> paired_rebuilds(benchmark::State& state, BenchDocument& on,
                                                                     BenchDocument& off) {
     std::vector<double> on_times;
@@ -117,7 +120,7 @@ void BM_PaletteRebuild(benchmark::State& state) {
     state.counters["goal"] = palette_ratio_goal;
     char line[200];
     std::snprintf(line, sizeof line,
-                  "%-34s palette %8.1f ms  off %8.1f ms  ratio %.3f  goal <= %.2f: %s",
+                  "%-34s palette %8.2f ms  off %8.2f ms (processor)  ratio %.3f  goal <= %.2f: %s",
                   "rebuild 24 MP whole at 64, PICO-8 + Floyd-Steinberg", on_ms, off_ms, ratio, palette_ratio_goal,
                   ratio <= palette_ratio_goal ? "met" : "MISSED");
     bench::add_summary_line(line);
@@ -133,7 +136,7 @@ void BM_AdaptiveRebuild(benchmark::State& state) {
     state.counters["added_ms"] = added;
     state.counters["goal"] = adaptive_added_ms_goal;
     char line[200];
-    std::snprintf(line, sizeof line, "%-34s adaptive %8.1f ms  off %8.1f ms  added %.2f ms  goal <= %.1f ms: %s",
+    std::snprintf(line, sizeof line, "%-34s adaptive %8.2f ms  off %8.2f ms (processor)  added %.2f ms  goal <= %.1f ms: %s",
                   "rebuild 24 MP whole at 64, adaptive 32 + Floyd-Steinberg", median(on_times), median(off_times),
                   added, adaptive_added_ms_goal, added <= adaptive_added_ms_goal ? "met" : "MISSED");
     bench::add_summary_line(line);
@@ -176,8 +179,8 @@ void BM_PaletteStep(benchmark::State& state) {
     bench::add_summary_line(line);
 }
 
-BENCHMARK(BM_PaletteRebuild)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdaptiveRebuild)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteRebuild)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdaptiveRebuild)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteStep)->Arg(0)->Arg(16)->Arg(32)->Iterations(51)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,7 +29,7 @@ std::vector<std::uint8_t> palette_indices(const RgbaPixels& pixels, const std::v
                                           Dither dither, std::uint8_t transparent_index) {
     const NearestColour nearest(palette);
     std::vector<OkLab> colours(static_cast<std::size_t>(pixels.count()));
-    for (int i = 0; i < pixels.count(); ++i) colours[static_cast<std::size_t>(i)] = oklab_from_srgb(pixels.colour(i));
+    oklab_from_rgba(pixels.rgba.data(), colours.size(), colours.data());
 
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(pixels.count()), transparent_index);
     switch (dither) {

@@ -40,10 +40,10 @@ const Tables& tables() {
     return made;
 }
 
-// The cube root by Newton's method in double precision from a first guess
+// The cube root by Halley's method in double precision from a first guess
 // made of the number's bits: plain arithmetic only, so it gives the same
 // float on every machine (the system's cbrt may differ between libraries),
-// and several times faster.
+// and faster.
 float cube_root(float value) {
     if (value == 0.0f) return 0.0f;
     const double x = value < 0.0f ? -static_cast<double>(value) : static_cast<double>(value);
@@ -54,10 +54,13 @@ float cube_root(float value) {
     bits = (bits - exponent_bias) / 3 + exponent_bias;
     double y = 0.0;
     std::memcpy(&y, &bits, sizeof y);
-    // Each step squares the relative error: 3 steps take a few percent to
-    // about 1e-10, far below a float's precision.
-    constexpr int newton_steps = 3;
-    for (int i = 0; i < newton_steps; ++i) y = (2.0 * y + x / (y * y)) / 3.0;
+    // Each step cubes the relative error: 2 steps take a few percent to
+    // about 1e-12, far below a float's precision.
+    constexpr int halley_steps = 2;
+    for (int i = 0; i < halley_steps; ++i) {
+        const double cube = y * y * y;
+        y = y * (cube + 2.0 * x) / (2.0 * cube + x);
+    }
     const float root = static_cast<float>(y);
     return value < 0.0f ? -root : root;
 }
@@ -94,5 +97,12 @@ OkLab oklab_from_linear(LinearRgb c) {
 }
 
 OkLab oklab_from_srgb(Rgb8 colour) { return oklab_from_linear(linear_from_srgb(colour)); }
+
+void oklab_from_rgba(const std::uint8_t* rgba, std::size_t count, OkLab* out) {
+    const auto& light = tables().light;
+    for (std::size_t i = 0; i < count; ++i, rgba += 4) {
+        out[i] = oklab_from_linear({light[rgba[0]], light[rgba[1]], light[rgba[2]]});
+    }
+}
 
 }  // namespace core
