@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/status_line.h"
 #include "editor/image_document.h"
 #include "editor/palette_cycle.h"
 #include "gfx/canvas.h"
@@ -17,7 +19,8 @@ class InputState;
 std::string executable_folder();
 
 // The program: the loaded document (or none), the window's graphic context,
-// the quit flag, the logo and the chosen palette.
+// the quit flag, the logo, the status line, where the last picture came from
+// and the chosen palette.
 class Application {
 public:
     Application() = default;
@@ -32,11 +35,19 @@ public:
     // view/start_screen.cpp
     void draw_start_screen();
     void draw_help_text();
+    // app/status_line_view.cpp
+    void draw_status_line();
 
     std::unique_ptr<ImageDocument> document;
     gfx::Canvas gc;
     bool quit = false;
     gfx::Image logo;
+    StatusLine status_line;
+    // The time for the status line; tests put in a clock of their own.
+    std::function<StatusLine::Clock::time_point()> clock = StatusLine::Clock::now;
+    // The folder of the last picture loaded in this run, where the open
+    // dialog starts; "" before the first.
+    std::string last_picture_folder;
     // Built-ins only until main() reads the palette folders.
     editor::PaletteCycle palettes;
 };
