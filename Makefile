@@ -1,13 +1,17 @@
 # make run   - install what is missing, build, start the program
 # make test  - the same set-up plus the test tools, then every test
 # make build - build only
+# make install - build and install under PREFIX (default /usr/local; DESTDIR respected)
+# make package - build a .deb with CPack
 # make windows-deps - cross-build the Windows libraries (cached outside the checkout)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean windows-deps
+.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean install package \
+	windows-deps
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -15,6 +19,16 @@ run: deps build
 # The program alone: a plain build needs none of the test packages.
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tessora
+
+# The binary, logo, desktop entry, icons and manual page.
+install: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tessora tessora_icons
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The same files as a .deb in $(BUILD_DIR); Depends comes from dpkg-shlibdeps.
+package: deps configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tessora tessora_icons
+	cd $(BUILD_DIR) && cpack -G DEB
 
 configure:
 	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo

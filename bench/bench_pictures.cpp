@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,11 +38,11 @@ private:
 
 // Something like a photograph for the decoders: smooth gradients with a
 // little grain, so that neither decoder gets an unusually easy file.
-std::unique_ptr<FIBITMAP, BitmapUnloader> make_picture(int width, int height, int bpp) {
+std::unique_ptr<FIBITMAP, BitmapUnloader> make_picture(int width, int height, int bpp, std::uint32_t seed = 1) {
     std::unique_ptr<FIBITMAP, BitmapUnloader> bitmap(FreeImage_Allocate(width, height, bpp));
     if (!bitmap) throw std::runtime_error("cannot allocate a test picture");
     const int bytes = bpp / 8;
-    std::uint32_t grain = 1;
+    std::uint32_t grain = seed;
     for (int y = 0; y < height; ++y) {
         BYTE* row = FreeImage_GetScanLine(bitmap.get(), y);
         for (int x = 0; x < width; ++x, row += bytes) {
@@ -77,6 +78,29 @@ int picture_height(int megapixels) {
         case 48: return 6000;
         default: return 1000;
     }
+}
+
+std::string cached_jpeg_picture(int megapixels, int variant) {
+#ifdef TESSORA_BENCH_CACHE_DIR
+    const std::filesystem::path folder = TESSORA_BENCH_CACHE_DIR;
+#else
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessora-bench-pictures";
+#endif
+    std::filesystem::create_directories(folder);
+    const std::string path =
+        (folder / (std::to_string(megapixels) + "mp-" + std::to_string(variant) + ".jpg")).string();
+    if (std::filesystem::is_regular_file(path)) return path;
+    std::fprintf(stderr, "writing %s (kept for later runs)\n", path.c_str());
+    const auto picture = make_picture(picture_width(megapixels), picture_height(megapixels), 24,
+                                      static_cast<std::uint32_t>(variant) * 7919u + 1u);
+    // Written under another name first, so an interrupted run leaves no
+    // half-written picture to be reused.
+    const std::string partial = path + ".partial";
+    if (!FreeImage_Save(FIF_JPEG, picture.get(), partial.c_str(), JPEG_QUALITYGOOD)) {
+        throw std::runtime_error("cannot write " + partial);
+    }
+    std::filesystem::rename(partial, path);
+    return path;
 }
 
 std::string bench_picture(int megapixels, PictureKind kind) {

@@ -16,6 +16,11 @@ enum class PictureKind {
 // Returns its path.
 std::string bench_picture(int megapixels, PictureKind kind);
 
+// A JPEG of about `megapixels` million pixels, one of several that differ in
+// their grain (`variant`), kept in the build tree's bench-pictures folder so
+// later runs reuse it. Returns its path.
+std::string cached_jpeg_picture(int megapixels, int variant);
+
 // FreeImage's full-size decode of bench_picture(megapixels, kind), loaded
 // once per run and kept.
 FIBITMAP* picture_bitmap(int megapixels, PictureKind kind);

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include "app/executable_folder.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
 #include "core/palette_list.h"
+#include "dialogs/dialogs.h"
 #include "editor/ui_fonts.h"
 #include "gfx/color.h"
 #include "gfx/graphics_error.h"
@@ -97,7 +98,7 @@ Application::~Application() {
     gc = gfx::Canvas();
 }
 
-int Application::main() {
+int Application::main(const std::string& initial_picture) {
     // Every local below is released, the window closed and the handlers
     // disconnected, before the handler reports a failure.
     try {
@@ -108,7 +109,7 @@ int Application::main() {
         gfx::InputDevice& keyboard = window.keyboard();
         gfx::InputDevice& mouse = window.mouse();
 
-        const std::string logo_path = executable_folder() + logo_file_name;
+        const std::string logo_path = find_data_file(executable_folder(), logo_file_name);
         const gfx::PixelBuffer logo_pixels = gfx::decode_image_file(logo_path);
         if (logo_pixels.is_empty()) {
             return exit_without_logo;
@@ -133,6 +134,10 @@ int Application::main() {
         gc.set_blend_mode(blend_mode);
         quit = false;
 
+        // With the window and fonts ready, exactly as if chosen with L: a
+        // failure shows its box and the start screen follows.
+        if (!initial_picture.empty()) open_picture(initial_picture);
+
         run_frame_loop(*this, window, input);
         return exit_after_quit;
     } catch (const gfx::GraphicsError& error) {
@@ -141,7 +146,7 @@ int Application::main() {
     }
 }
 
-int application_entry(const std::vector<std::string>& /*args*/) {
+int application_entry(const std::string& initial_picture) {
     // The library set-up outlives every other use of the graphics layer.
     gfx::CoreLibrary core;
     gfx::DisplayLibrary display;
@@ -150,7 +155,7 @@ int application_entry(const std::vector<std::string>& /*args*/) {
     int exit_code = 0;
     {
         Application app;
-        exit_code = app.main();
+        exit_code = app.main(initial_picture);
     }  // the document first, then the logo and the context
     return exit_code;
 }

@@ -28,11 +28,16 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Opens the window and runs the frame loop; returns the exit code.
-    int main();
+    // Opens the window, loads `initial_picture` as L would (none when ""),
+    // and runs the frame loop; returns the exit code.
+    int main(const std::string& initial_picture = "");
+    // Loads the picture at `path` into a new document that replaces the
+    // loaded one, or shows why it failed and keeps what was loaded (L and
+    // the picture named on the command line).
+    void open_picture(const std::string& path);
     // The frame's commands (app/application_commands.cpp).
     void update(InputState& input);
-    // view/start_screen.cpp
+    // app/start_screen.cpp
     void draw_start_screen();
     void draw_help_text();
     // app/status_line_view.cpp
@@ -52,4 +57,6 @@ public:
     editor::PaletteCycle palettes;
 };
 
-int application_entry(const std::vector<std::string>& args);
+// Starts the libraries and runs the program, with `initial_picture` loaded
+// when it is not "" (`tessora PICTURE`).
+int application_entry(const std::string& initial_picture);

@@ -29,29 +29,13 @@ bool hit_multiply(const InputState& input) {
 }
 bool hit_divide(const InputState& input) { return hit(input, keys::keypad_divide) || hit(input, keys::main_slash); }
 
-// L: the new picture goes into a document of its own and replaces the loaded
-// one only once it has loaded, so a file that fails never costs the user the
-// picture they were working on.
+// L: asks before replacing a loaded picture, then opens the chosen one.
 void load_command(Application& app) {
     if (app.document && !dialogs().ask_yes_no(messages::replace_question, messages::replace_caption)) return;
 
     const std::string path = dialogs().open_file(app.last_picture_folder);
     if (path.empty()) return;
-
-    auto candidate = std::make_unique<ImageDocument>();
-    const bool loaded = [&] {
-        const gfx::BusyCursor busy;
-        return candidate->load(path, app.gc);
-    }();
-    if (loaded) {
-        app.last_picture_folder = candidate->picture_folder();
-        // The chosen palette stays chosen for the new picture.
-        candidate->set_palette(app.palettes.palette(), app.palettes.dither());
-        app.document = std::move(candidate);
-    } else {
-        dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
-                             messages::load_failed_caption);
-    }
+    app.open_picture(path);
 }
 
 void arrow_command(ImageDocument& document, const InputState& input, int dx, int dy) {
@@ -129,6 +113,26 @@ void document_commands(Application& app, const InputState& input) {
 }
 
 }  // namespace
+
+// The new picture goes into a document of its own and replaces the loaded one
+// only once it has loaded, so a file that fails never costs the user the
+// picture they were working on.
+void Application::open_picture(const std::string& path) {
+    auto candidate = std::make_unique<ImageDocument>();
+    const bool loaded = [&] {
+        const gfx::BusyCursor busy;
+        return candidate->load(path, gc);
+    }();
+    if (loaded) {
+        last_picture_folder = candidate->picture_folder();
+        // The chosen palette stays chosen for the new picture.
+        candidate->set_palette(palettes.palette(), palettes.dither());
+        document = std::move(candidate);
+    } else {
+        dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
+                             messages::load_failed_caption);
+    }
+}
 
 void Application::update(InputState& input) {
     // Escape ends the loop after this frame; the rest of the frame still runs.

@@ -2,6 +2,9 @@
 
 #include "app/application.h"
 
+#include <filesystem>
+#include <system_error>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -9,6 +12,19 @@
 
 #include <vector>
 #endif
+
+namespace {
+// The installed data folder, relative to the folder of the executable.
+constexpr const char* installed_data_folder = "../share/tessora/";
+}  // namespace
+
+std::string find_data_file(const std::string& folder, const std::string& name) {
+    const std::string beside = folder + name;
+    const std::string installed = folder + installed_data_folder + name;
+    std::error_code ignored;
+    if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)) return installed;
+    return beside;
+}
 
 std::string folder_of_path(const std::string& path, char separator) {
     const std::string::size_type last = path.rfind(separator);

@@ -1,23 +1,52 @@
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/application.h"
 #include "app/failure_report.h"
+#include "cli/command_line.h"
+#include "cli/run_command.h"
 #include "core/huge_pages.h"
 #include "gfx/graphics_error.h"
 
 namespace {
 constexpr int exit_after_failure = -1;
+
+// Progress is shown only to a person watching a terminal.
+bool standard_error_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
 }
 
-int main(int argc, char** argv) {
-    core::use_huge_pages_for_big_buffers();
+int run_program(const std::string& initial_picture) {
     try {
-        return application_entry(std::vector<std::string>(argv, argv + argc));
+        return application_entry(initial_picture);
     } catch (const gfx::GraphicsError& error) {
         // The libraries themselves could not start (no display, no OpenGL):
         // report it the same way instead of aborting.
         report_failure(error.what());
         return exit_after_failure;
     }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    core::use_huge_pages_for_big_buffers();
+    // The command line is read before any library starts: `tessora export`
+    // and a usage error never touch the display, SDL's video or GTK.
+    const cli::Command command =
+        cli::parse_command_line(std::vector<std::string>(argv, argv + argc), cli::default_job_count());
+    if (const auto* open = std::get_if<cli::OpenProgram>(&command)) return run_program(open->picture);
+    return cli::run_command(command, std::cout, std::cerr, standard_error_is_terminal());
 }

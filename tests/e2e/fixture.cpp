@@ -129,9 +129,12 @@ std::string TessoraTest::program_output() const {
     return app_logs_.empty() ? std::string() : read_text_file(app_logs_.back());
 }
 
-TessoraApp& TessoraTest::launch_program() {
+TessoraApp& TessoraTest::launch_program() { return launch_program(program_dir_, {}, ""); }
+
+TessoraApp& TessoraTest::launch_program(const std::string& binary_dir, const std::vector<std::string>& arguments,
+                                        const std::string& working_dir) {
     app_logs_.push_back(temp_.file("program-" + std::to_string(app_logs_.size() + 1) + ".log"));
-    apps_.push_back(std::make_unique<TessoraApp>(*desktop_, program_dir_, app_logs_.back()));
+    apps_.push_back(std::make_unique<TessoraApp>(*desktop_, binary_dir, app_logs_.back(), arguments, working_dir));
     return *apps_.back();
 }
 

@@ -50,8 +50,12 @@ protected:
     // The fixture owns it (it is stopped after the test). Adds a failure and
     // returns null when no window appears.
     TessoraApp* start_program();
-    // Starts the program without waiting for a window.
+    // Starts the program without waiting for a window: the copy in
+    // program_dir() with no arguments, or the given binary's folder with
+    // arguments, run in `working_dir`.
     TessoraApp& launch_program();
+    TessoraApp& launch_program(const std::string& binary_dir, const std::vector<std::string>& arguments,
+                               const std::string& working_dir);
 
     // L, the open dialog, the path, Return; waits until the editor view shows.
     testing::AssertionResult load_picture(TessoraApp& app, const std::string& path);

@@ -404,8 +404,19 @@ RgbImage Desktop::capture_screen() const {
 
 // ---------------------------------------------------------------- TessoraApp
 
-TessoraApp::TessoraApp(const Desktop& desktop, const std::string& program_dir, const std::string& log_path)
-    : desktop_(desktop), process_({program_dir + "/tessora"}, desktop.environment(), program_dir, log_path) {}
+namespace {
+std::vector<std::string> program_command(const std::string& program_dir, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{program_dir + "/tessora"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+}  // namespace
+
+TessoraApp::TessoraApp(const Desktop& desktop, const std::string& program_dir, const std::string& log_path,
+                       const std::vector<std::string>& arguments, const std::string& working_dir)
+    : desktop_(desktop),
+      process_(program_command(program_dir, arguments), desktop.environment(),
+               working_dir.empty() ? program_dir : working_dir, log_path) {}
 
 bool TessoraApp::wait_for_window(Milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;

@@ -144,13 +144,16 @@ private:
     std::string scratch_dir_;
 };
 
-// The program, started from a folder that holds its binary and (usually) its
-// logo, on one Desktop.
+// The program, started from a folder that holds its binary (and, in the build
+// tree's layout, its logo), on one Desktop.
 class TessoraApp {
 public:
     static constexpr const char* window_title_regex = "^tessora v0\\.2$";
 
-    TessoraApp(const Desktop& desktop, const std::string& program_dir, const std::string& log_path);
+    // `arguments` follow the program's name; it runs in `working_dir`
+    // (program_dir when "").
+    TessoraApp(const Desktop& desktop, const std::string& program_dir, const std::string& log_path,
+               const std::vector<std::string>& arguments = {}, const std::string& working_dir = "");
 
     // Waits until the program's window is shown; false if the program ended
     // or no window appeared in time.

@@ -1,0 +1,118 @@
+// Reading the command line with CLI11; the checks CLI11 does not know (the
+// selection's four numbers, powers of two) follow the parse.
+
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "core/pixelation.h"
+#include "messages/command_line_messages.h"
+
+namespace cli {
+
+namespace {
+
+namespace texts = messages::command_line;
+
+constexpr const char* export_command = "export";
+
+// "LEFT,TOP,RIGHT,BOTTOM", four whole numbers (a minus sign allowed: such a
+// selection is then refused by the picture, with the picture's size).
+std::optional<gfx::Rect> parse_selection(const std::string& value) {
+    static const std::regex four_numbers(R"(\s*(-?\d{1,9})\s*,\s*(-?\d{1,9})\s*,\s*(-?\d{1,9})\s*,\s*(-?\d{1,9})\s*)");
+    std::smatch match;
+    if (!std::regex_match(value, match, four_numbers)) return std::nullopt;
+    return gfx::Rect{std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4])};
+}
+
+// What CLI11 left over (allow_extras): only unknown options, as every
+// positional argument is collected; "--" itself is no option.
+std::optional<std::string> first_unknown_option(const CLI::App& app) {
+    for (const std::string& arg : app.remaining()) {
+        if (arg != "--") return arg;
+    }
+    return std::nullopt;
+}
+
+bool is_power_of_two(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// The options' own checks, in the order they are written in --help.
+std::optional<std::string> check(const ExportOptions& options) {
+    if (!is_power_of_two(options.size) || !core::Pixelation::is_valid_target_size(options.size)) {
+        return texts::bad_size(options.size);
+    }
+    if (options.output && options.output->empty()) return texts::empty_output();
+    if (options.jobs < 1) return texts::bad_jobs(options.jobs);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int default_job_count() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+Command parse_command_line(const std::vector<std::string>& args, int default_jobs) {
+    CLI::App program(texts::program_description, "tessora");
+    program.set_help_flag("-h,--help", texts::help_option);
+    program.set_version_flag("--version", texts::version_text(TESSORA_VERSION), texts::version_option);
+    // The plain form's mistakes get the program's own words, not CLI11's:
+    // everything is collected here and checked after the parse.
+    std::vector<std::string> plain_pictures;
+    program.add_option("PICTURE", plain_pictures, texts::picture_argument)->expected(0, -1)->type_name("");
+
+    CLI::App* exporter = program.add_subcommand(export_command, texts::export_description);
+    exporter->set_help_flag("-h,--help", texts::help_option);
+    ExportOptions options;
+    options.jobs = default_jobs;
+    std::string selection;
+    std::string output;
+    exporter->add_option("--select", selection, texts::select_option)->type_name("LEFT,TOP,RIGHT,BOTTOM");
+    exporter->add_option("--size", options.size, texts::size_option)->type_name("N");
+    exporter->add_option("--output", output, texts::output_option)->type_name("BASE");
+    exporter->add_option("--jobs", options.jobs, texts::jobs_option)->type_name("N");
+    exporter->add_option("PICTURE", options.pictures, texts::pictures_argument)->required()->type_name("");
+    exporter->allow_extras(true);
+    program.allow_extras(true);
+
+    // CLI11 wants argv-like input; args[0] is the program's name.
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    if (argv.empty()) argv.push_back("tessora");
+    try {
+        program.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        return ShowText{exporter->parsed() ? exporter->help(program.get_name()) : program.help()};
+    } catch (const CLI::CallForVersion&) {
+        return ShowText{texts::version_text(TESSORA_VERSION)};
+    } catch (const CLI::ParseError& error) {
+        return UsageError{texts::usage_error_text(error.what())};
+    }
+
+    if (!exporter->parsed()) {
+        if (const auto unknown = first_unknown_option(program)) {
+            return UsageError{texts::usage_error_text(texts::unknown_option(*unknown, false))};
+        }
+        if (plain_pictures.size() > 1) {
+            return UsageError{texts::usage_error_text(texts::one_picture_only(plain_pictures[1]))};
+        }
+        return OpenProgram{plain_pictures.empty() ? std::string() : plain_pictures.front()};
+    }
+    if (const auto unknown = first_unknown_option(*exporter)) {
+        return UsageError{texts::usage_error_text(texts::unknown_option(*unknown, true))};
+    }
+    if (exporter->count("--select") > 0) {
+        options.selection = parse_selection(selection);
+        if (!options.selection) return UsageError{texts::usage_error_text(texts::bad_selection(selection))};
+    }
+    if (exporter->count("--output") > 0) options.output = output;
+    if (const auto problem = check(options)) return UsageError{texts::usage_error_text(*problem)};
+    return options;
+}
+
+}  // namespace cli

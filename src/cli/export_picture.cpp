@@ -1,0 +1,51 @@
+#include "cli/export_picture.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "core/load_picture.h"
+#include "core/output_files.h"
+#include "core/pixelation.h"
+#include "messages/command_line_messages.h"
+#include "messages/messages.h"
+
+namespace cli {
+
+namespace {
+
+bool same_rect(const gfx::Rect& a, const gfx::Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+core::Result<core::Done, std::string> export_picture(const PlannedExport& planned,
+                                                     const std::optional<gfx::Rect>& selection, int size) {
+    auto loaded = core::load_picture(planned.picture, core::PreviewDecode::skip);
+    if (!loaded) return messages::load_failure_reason(loaded.error());
+
+    core::Pixelation pixelation(std::move(loaded.value().bitmap), std::move(loaded.value().whole_picture_output));
+    if (!pixelation.has_outputs()) return std::string(messages::command_line::out_of_memory);
+
+    // A rebuild that fails keeps the previous outputs, which would be written
+    // under the wrong selection or size: a change must show in the version.
+    const std::uint64_t version = pixelation.version();
+    const bool changes = (selection && !same_rect(*selection, pixelation.selection())) ||
+                         size != pixelation.target_size();
+    if (selection && !pixelation.fits(*selection)) {
+        return messages::command_line::selection_outside(*selection, pixelation.picture_width(),
+                                                         pixelation.picture_height());
+    }
+    if (!core::Pixelation::is_valid_target_size(size)) return messages::command_line::bad_size(size);
+    // Both in one step, as the editor sets them: one rebuild at most.
+    pixelation.set_selection_and_target_size(selection, size);
+    if (changes && pixelation.version() == version) return std::string(messages::command_line::out_of_memory);
+
+    // save_outputs drops the extension of the name it is given; the base may
+    // hold dots of its own.
+    const auto saved = core::save_outputs(pixelation, planned.base + ".png");
+    if (!saved) return messages::command_line::files_not_written(saved.error());
+    return core::Done{};
+}
+
+}  // namespace cli

@@ -1,0 +1,61 @@
+#include "cli/run_command.h"
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "cli/batch_export.h"
+#include "cli/exit_codes.h"
+#include "cli/export_plan.h"
+#include "cli/export_progress.h"
+#include "messages/command_line_messages.h"
+
+namespace cli {
+
+namespace {
+
+// The folders named by --output, made before any picture is exported.
+bool make_folders(const std::vector<PlannedExport>& plan, std::ostream& err) {
+    std::set<std::string> folders;
+    for (const PlannedExport& planned : plan) {
+        if (!planned.folder.empty()) folders.insert(planned.folder);
+    }
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            err << messages::command_line::folder_not_made(folder, error.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+int run_export(const ExportOptions& options, std::ostream& err, bool terminal) {
+    const auto plan = plan_exports(options);
+    if (!plan) {
+        err << plan.error().text;
+        return exit_usage_error;
+    }
+    if (!make_folders(plan.value(), err)) return exit_some_failed;
+    StreamProgress progress(err, terminal);
+    const ExportCounts counts = export_all(plan.value(), options.selection, options.size, options.jobs, progress);
+    return counts.failed == 0 ? exit_all_exported : exit_some_failed;
+}
+
+}  // namespace
+
+int run_command(const Command& command, std::ostream& out, std::ostream& err, bool terminal) {
+    if (const auto* text = std::get_if<ShowText>(&command)) {
+        out << text->text;
+        return exit_all_exported;
+    }
+    if (const auto* usage = std::get_if<UsageError>(&command)) {
+        err << usage->text;
+        return exit_usage_error;
+    }
+    if (const auto* options = std::get_if<ExportOptions>(&command)) return run_export(*options, err, terminal);
+    return exit_usage_error;
+}
+
+}  // namespace cli

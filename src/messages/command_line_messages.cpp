@@ -1,0 +1,92 @@
+#include "messages/command_line_messages.h"
+
+#include "messages/messages.h"
+
+namespace messages::command_line {
+
+const char* const program_description =
+    "Turns a region of a photo into pixel art. Without a picture it opens the start screen; "
+    "with one it opens the program with that picture loaded.";
+const char* const picture_argument = "a PNG, JPEG, Targa or PCX picture to open";
+const char* const export_description =
+    "Writes the five pictures (BASE_1.png ... BASE_16.png) of each PICTURE without opening a window.";
+const char* const pictures_argument = "the pictures to export (PNG, JPEG, Targa or PCX)";
+const char* const select_option =
+    "the region in picture pixels, right and bottom exclusive; default: the whole picture";
+const char* const size_option = "the target size: 1, 2, 4, 8, 16, 32 or 64; default 32";
+const char* const output_option =
+    "the files are BASE_1.png ... BASE_16.png; default: the picture's path without its extension. "
+    "With several pictures, a folder (made if missing) for files named after each picture";
+const char* const jobs_option = "pictures exported at once; default: the number of cores";
+const char* const help_option = "show this help and exit";
+const char* const version_option = "show the version and exit";
+
+std::string version_text(const std::string& version) { return "tessora " + version + "\n"; }
+
+std::string usage_error_text(const std::string& problem) {
+    return "tessora: " + problem + "\nSee \"tessora --help\" and \"tessora export --help\".\n";
+}
+
+std::string unknown_option(const std::string& option, bool in_export) {
+    if (in_export) return "\"" + option + "\" is not an option of \"tessora export\"";
+    return "\"" + option + "\" is not an option of the program (the export options come after \"export\")";
+}
+
+std::string one_picture_only(const std::string& second) {
+    return "the program opens one picture, but \"" + second +
+           "\" is a second one (\"tessora export\" takes several)";
+}
+
+std::string bad_selection(const std::string& value) {
+    return "--select takes LEFT,TOP,RIGHT,BOTTOM, four whole numbers, not \"" + value + "\"";
+}
+
+std::string bad_size(int size) {
+    return "--size must be 1, 2, 4, 8, 16, 32 or 64, not " + std::to_string(size);
+}
+
+std::string empty_output() { return "--output needs a name or a folder, not \"\""; }
+
+std::string bad_jobs(int jobs) { return "--jobs must be 1 or more, not " + std::to_string(jobs); }
+
+std::string same_base_name(const std::string& first, const std::string& second, const std::string& base) {
+    return "\"" + first + "\" and \"" + second + "\" would both be saved as " + base +
+           "_1.png ...; export them separately";
+}
+
+std::string selection_outside(const gfx::Rect& selection, int picture_width, int picture_height) {
+    return "The selection " + std::to_string(selection.left) + "," + std::to_string(selection.top) + "," +
+           std::to_string(selection.right) + "," + std::to_string(selection.bottom) +
+           " does not fit inside the picture (" + std::to_string(picture_width) + " x " +
+           std::to_string(picture_height) + " pixels).";
+}
+
+const char* const out_of_memory = "There was not enough memory to make the pictures.";
+
+std::string files_not_written(const std::vector<core::FileFailure>& failures) {
+    std::string text = "Not written:";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + failures[i].file + " (" + write_error_text(failures[i].error) + ")";
+    }
+    return text + ".";
+}
+
+std::string folder_not_made(const std::string& folder, const std::string& reason) {
+    return "tessora: the folder \"" + folder + "\" could not be made (" + reason + ").\n";
+}
+
+std::string picture_failed(const std::string& picture, const std::string& reason) {
+    return "tessora: " + picture + ": " + reason + "\n";
+}
+
+std::string progress_line(int number, int total, const std::string& name) {
+    return "[" + std::to_string(number) + "/" + std::to_string(total) + "] " + name;
+}
+
+std::string summary(int exported, int failed) {
+    const auto pictures = [](int count) { return std::to_string(count) + (count == 1 ? " picture" : " pictures"); };
+    if (failed == 0) return "Exported " + pictures(exported) + ".\n";
+    return "Exported " + pictures(exported) + "; " + pictures(failed) + " failed.\n";
+}
+
+}  // namespace messages::command_line

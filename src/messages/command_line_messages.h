@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/output_files.h"
+#include "gfx/geometry.h"
+
+// What the command line (`tessora PICTURE`, `tessora export ...`) prints.
+namespace messages::command_line {
+
+// --help: what the program and the export command are, and each option.
+extern const char* const program_description;
+extern const char* const picture_argument;
+extern const char* const export_description;
+extern const char* const pictures_argument;
+extern const char* const select_option;
+extern const char* const size_option;
+extern const char* const output_option;
+extern const char* const jobs_option;
+extern const char* const help_option;
+extern const char* const version_option;
+
+// --version.
+std::string version_text(const std::string& version);
+
+// A usage error: what was wrong, then where to read how it is used.
+std::string usage_error_text(const std::string& problem);
+// `in_export`: the option followed "export".
+std::string unknown_option(const std::string& option, bool in_export);
+std::string one_picture_only(const std::string& second);
+std::string bad_selection(const std::string& value);
+std::string bad_size(int size);
+std::string empty_output();
+std::string bad_jobs(int jobs);
+std::string same_base_name(const std::string& first, const std::string& second, const std::string& base);
+
+// Why one picture was not exported (after the load failures of messages.h).
+std::string selection_outside(const gfx::Rect& selection, int picture_width, int picture_height);
+extern const char* const out_of_memory;
+std::string files_not_written(const std::vector<core::FileFailure>& failures);
+std::string folder_not_made(const std::string& folder, const std::string& reason);
+
+// One line of the error output: the picture, then why it failed.
+std::string picture_failed(const std::string& picture, const std::string& reason);
+// The progress line on a terminal: "[12/40] name.jpg".
+std::string progress_line(int number, int total, const std::string& name);
+// The last line on a terminal.
+std::string summary(int exported, int failed);
+
+}  // namespace messages::command_line

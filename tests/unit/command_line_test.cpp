@@ -1,0 +1,169 @@
+// Reading the command line: each good line and what it asks for, each bad one
+// a usage error (exit code 2, nothing opened).
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/run_command.h"
+
+namespace {
+
+constexpr int cores = 3;
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) text += (text.empty() ? "" : " ") + arg;
+    return text;
+}
+
+cli::Command parse(const std::vector<std::string>& args) {
+    std::vector<std::string> line{"tessora"};
+    line.insert(line.end(), args.begin(), args.end());
+    return cli::parse_command_line(line, cores);
+}
+
+struct OpenCase {
+    std::vector<std::string> args;
+    const char* picture;
+};
+
+TEST(CommandLine, PlainFormOpensTheProgram) {
+    const OpenCase cases[] = {
+        {{}, ""},
+        {{"photo.jpg"}, "photo.jpg"},
+        {{"my photos/a b.PNG"}, "my photos/a b.PNG"},
+        // A picture named like an option, after "--".
+        {{"--", "--size.png"}, "--size.png"},
+        {{"./export"}, "./export"},
+    };
+    for (const OpenCase& c : cases) {
+        const cli::Command command = parse(c.args);
+        const auto* open = std::get_if<cli::OpenProgram>(&command);
+        ASSERT_NE(open, nullptr) << "tessora " << joined(c.args);
+        EXPECT_EQ(open->picture, c.picture) << "tessora " << joined(c.args);
+    }
+}
+
+struct ExportCase {
+    std::vector<std::string> args;
+    std::vector<std::string> pictures;
+    std::optional<gfx::Rect> selection;
+    int size;
+    std::optional<std::string> output;
+    int jobs;
+};
+
+TEST(CommandLine, ExportOptions) {
+    const ExportCase cases[] = {
+        {{"export", "a.jpg"}, {"a.jpg"}, std::nullopt, 32, std::nullopt, cores},
+        {{"export", "a.jpg", "b.png", "c.tga"}, {"a.jpg", "b.png", "c.tga"}, std::nullopt, 32, std::nullopt, cores},
+        {{"export", "--select", "10,20,110,220", "a.jpg"}, {"a.jpg"}, gfx::Rect{10, 20, 110, 220}, 32, std::nullopt,
+         cores},
+        {{"export", "--select=0,0,1,1", "a.jpg"}, {"a.jpg"}, gfx::Rect{0, 0, 1, 1}, 32, std::nullopt, cores},
+        {{"export", "--select", " 1, 2 ,3,4 ", "a.jpg"}, {"a.jpg"}, gfx::Rect{1, 2, 3, 4}, 32, std::nullopt, cores},
+        // Well formed but outside any picture: each picture refuses it.
+        {{"export", "--select=-5,0,10,10", "a.jpg"}, {"a.jpg"}, gfx::Rect{-5, 0, 10, 10}, 32, std::nullopt, cores},
+        {{"export", "--select", "50,50,10,10", "a.jpg"}, {"a.jpg"}, gfx::Rect{50, 50, 10, 10}, 32, std::nullopt, cores},
+        {{"export", "--size", "1", "a.jpg"}, {"a.jpg"}, std::nullopt, 1, std::nullopt, cores},
+        {{"export", "--size", "64", "a.jpg"}, {"a.jpg"}, std::nullopt, 64, std::nullopt, cores},
+        {{"export", "--size=8", "a.jpg"}, {"a.jpg"}, std::nullopt, 8, std::nullopt, cores},
+        {{"export", "a.jpg", "--output", "out/sprite.v2"}, {"a.jpg"}, std::nullopt, 32, "out/sprite.v2", cores},
+        {{"export", "--jobs", "1", "a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"}, std::nullopt, 32, std::nullopt, 1},
+        {{"export", "--jobs", "16", "--size", "4", "--select", "0,0,8,8", "--output", "o", "a.jpg"},
+         {"a.jpg"}, gfx::Rect{0, 0, 8, 8}, 4, "o", 16},
+        {{"export", "--", "--odd.png"}, {"--odd.png"}, std::nullopt, 32, std::nullopt, cores},
+    };
+    for (const ExportCase& c : cases) {
+        const std::string line = "tessora " + joined(c.args);
+        const cli::Command command = parse(c.args);
+        const auto* options = std::get_if<cli::ExportOptions>(&command);
+        if (const auto* usage = std::get_if<cli::UsageError>(&command)) ADD_FAILURE() << line << ": " << usage->text;
+        ASSERT_NE(options, nullptr) << line;
+        EXPECT_EQ(options->pictures, c.pictures) << line;
+        ASSERT_EQ(options->selection.has_value(), c.selection.has_value()) << line;
+        if (c.selection) {
+            EXPECT_EQ(options->selection->left, c.selection->left) << line;
+            EXPECT_EQ(options->selection->top, c.selection->top) << line;
+            EXPECT_EQ(options->selection->right, c.selection->right) << line;
+            EXPECT_EQ(options->selection->bottom, c.selection->bottom) << line;
+        }
+        EXPECT_EQ(options->size, c.size) << line;
+        EXPECT_EQ(options->output, c.output) << line;
+        EXPECT_EQ(options->jobs, c.jobs) << line;
+    }
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* mentions;  // a piece of the message that names the problem
+};
+
+TEST(CommandLine, UsageErrors) {
+    const UsageCase cases[] = {
+        {{"a.png", "b.png"}, "b.png"},
+        {{"--size", "8", "a.png"}, "\"--size\" is not an option of the program"},
+        {{"--bogus"}, "\"--bogus\" is not an option of the program"},
+        {{"export"}, "PICTURE"},
+        {{"export", "--size", "8"}, "PICTURE"},
+        {{"export", "--bogus", "a.jpg"}, "\"--bogus\" is not an option of \"tessora export\""},
+        {{"export", "a.jpg", "--wat"}, "\"--wat\" is not an option of \"tessora export\""},
+        {{"--", "a.png", "b.png"}, "\"b.png\" is a second one"},
+        {{"export", "--size", "3", "a.jpg"}, "--size must be 1, 2, 4, 8, 16, 32 or 64, not 3"},
+        {{"export", "--size", "0", "a.jpg"}, "not 0"},
+        {{"export", "--size", "128", "a.jpg"}, "not 128"},
+        {{"export", "--size", "-4", "a.jpg"}, "--size"},
+        {{"export", "--size", "eight", "a.jpg"}, "eight"},
+        {{"export", "--size", "a.jpg"}, "a.jpg"},
+        {{"export", "--select", "1,2,3", "a.jpg"}, "\"1,2,3\""},
+        {{"export", "--select", "1,2,3,4,5", "a.jpg"}, "\"1,2,3,4,5\""},
+        {{"export", "--select", "1.5,2,3,4", "a.jpg"}, "\"1.5,2,3,4\""},
+        {{"export", "--select", "a,b,c,d", "a.jpg"}, "\"a,b,c,d\""},
+        {{"export", "--select", "1,2,3,99999999999", "a.jpg"}, "99999999999"},
+        {{"export", "--output", "", "a.jpg"}, "--output needs a name or a folder"},
+        {{"export", "--jobs", "0", "a.jpg"}, "--jobs must be 1 or more, not 0"},
+        {{"export", "--jobs", "many", "a.jpg"}, "many"},
+    };
+    for (const UsageCase& c : cases) {
+        const std::string line = "tessora " + joined(c.args);
+        const cli::Command command = parse(c.args);
+        const auto* usage = std::get_if<cli::UsageError>(&command);
+        ASSERT_NE(usage, nullptr) << line << " was taken";
+        EXPECT_NE(usage->text.find(c.mentions), std::string::npos) << line << ": " << usage->text;
+
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(cli::run_command(command, out, err, false), 2) << line;
+        EXPECT_EQ(out.str(), "") << line;
+        EXPECT_EQ(err.str(), usage->text) << line;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionGoToTheStandardOutput) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--help"}, "export"},
+        {{"-h"}, "PICTURE"},
+        {{"export", "--help"}, "Usage: tessora export"},
+        {{"export", "--help"}, "--select"},
+        {{"export", "--help"}, "--jobs"},
+        {{"--version"}, "tessora 0.2"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = "tessora " + joined(c.args);
+        const cli::Command command = parse(c.args);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(cli::run_command(command, out, err, false), 0) << line;
+        EXPECT_NE(out.str().find(c.mentions), std::string::npos) << line << ":\n" << out.str();
+        EXPECT_EQ(err.str(), "") << line;
+    }
+}
+
+}  // namespace

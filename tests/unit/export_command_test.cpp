@@ -1,0 +1,279 @@
+// `tessora export`: the same five files as the program's S, failures per
+// picture, usage errors before any work, exit codes and progress.
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/run_command.h"
+#include "command_test_support.h"
+#include "editor/image_document.h"
+#include "test_files.h"
+
+namespace {
+
+using command_test::ScratchFolder;
+using command_test::ScriptedDialogs;
+namespace fs = std::filesystem;
+
+const int factors[] = {1, 2, 4, 8, 16};
+
+std::string contents_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string file_name(const std::string& base, int factor) { return base + "_" + std::to_string(factor) + ".png"; }
+
+bool has_five_files(const std::string& base) {
+    for (int factor : factors) {
+        if (!fs::is_regular_file(file_name(base, factor))) return false;
+    }
+    return true;
+}
+
+bool has_any_file(const std::string& base) {
+    for (int factor : factors) {
+        if (fs::exists(file_name(base, factor))) return true;
+    }
+    return false;
+}
+
+struct Outcome {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const std::vector<std::string>& args, bool terminal = false) {
+    std::vector<std::string> line{"tessora", "export"};
+    line.insert(line.end(), args.begin(), args.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome result;
+    result.exit_code = cli::run_command(cli::parse_command_line(line, 2), out, err, terminal);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+void write_jpeg_picture(const std::string& path, int width, int height) {
+    const auto bitmap = command_test::make_test_bitmap(width, height);
+    if (!FreeImage_Save(FIF_JPEG, bitmap.get(), path.c_str(), JPEG_QUALITYGOOD)) {
+        throw std::runtime_error("could not write " + path);
+    }
+}
+
+std::string selection_argument(const gfx::Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+struct IdentityCase {
+    const char* picture;  // its extension chooses the format
+    int width;
+    int height;
+    std::optional<gfx::Rect> selection;  // none: the whole picture, as loaded
+    int size;
+    const char* base;  // the name chosen in the save dialog, without ".png"
+};
+
+// The editor's S (load, selection and size as the user set them, the save
+// dialog's name) and the command on the same picture, selection and size
+// write the same five files, byte for byte.
+TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
+    const IdentityCase cases[] = {
+        {"whole.png", 120, 90, std::nullopt, 32, "whole"},
+        {"photo.jpg", 300, 200, gfx::Rect{17, 9, 250, 170}, 16, "photo"},
+        {"tall.png", 64, 201, gfx::Rect{0, 0, 64, 201}, 64, "tall.sprite.v2"},
+        {"tiny.png", 97, 61, gfx::Rect{96, 60, 97, 61}, 1, "one.pixel"},
+        {"edge.jpeg", 150, 150, gfx::Rect{1, 2, 150, 149}, 8, "edge"},
+        {"scan.pcx", 81, 47, gfx::Rect{3, 5, 80, 40}, 4, "scan"},
+        {"game.tga", 70, 90, std::nullopt, 2, "game"},
+    };
+    for (const IdentityCase& c : cases) {
+        const std::string name = std::string(c.picture) + (c.selection ? " " + selection_argument(*c.selection) : "") +
+                                 " size " + std::to_string(c.size);
+        ScratchFolder pictures;
+        ScratchFolder editor_folder;
+        ScratchFolder command_folder;
+        const std::string picture = pictures.file(c.picture);
+        const std::string extension = fs::path(picture).extension().string();
+        const auto bitmap = command_test::make_test_bitmap(c.width, c.height);
+        if (extension == ".png") {
+            command_test::write_test_picture(picture, c.width, c.height);
+        } else if (extension == ".pcx") {
+            test_files::write_pcx(bitmap.get(), picture);
+        } else if (extension == ".tga") {
+            ASSERT_TRUE(FreeImage_Save(FIF_TARGA, bitmap.get(), picture.c_str(), TARGA_DEFAULT)) << name;
+        } else {
+            write_jpeg_picture(picture, c.width, c.height);
+        }
+
+        ScriptedDialogs dialog;
+        ImageDocument document;
+        ASSERT_TRUE(document.load(picture, gfx::Canvas())) << name;
+        const gfx::Rect selection = c.selection.value_or(gfx::Rect{0, 0, c.width, c.height});
+        document.set_selection_and_size(
+            gfx::RectF{static_cast<float>(selection.left), static_cast<float>(selection.top),
+                       static_cast<float>(selection.right), static_cast<float>(selection.bottom)},
+            c.size, c.size);
+        dialog.save_answers.push_back(editor_folder.file(std::string(c.base) + ".png"));
+        ASSERT_EQ(document.save_outputs().outcome, ImageDocument::SaveResult::Outcome::saved) << name;
+
+        std::vector<std::string> args{"--size", std::to_string(c.size), "--output", command_folder.file(c.base)};
+        if (c.selection) args.insert(args.end(), {"--select", selection_argument(*c.selection)});
+        args.push_back(picture);
+        const Outcome command = run(args);
+        ASSERT_EQ(command.exit_code, 0) << name << ": " << command.err;
+
+        for (int factor : factors) {
+            const std::string saved = file_name(editor_folder.file(c.base), factor);
+            const std::string exported = file_name(command_folder.file(c.base), factor);
+            ASSERT_TRUE(fs::is_regular_file(saved)) << name << ": " << saved;
+            ASSERT_TRUE(fs::is_regular_file(exported)) << name << ": " << exported;
+            EXPECT_TRUE(contents_of(saved) == contents_of(exported)) << name << ": _" << factor << ".png differs";
+        }
+    }
+}
+
+// A selection that does not fit is that picture's failure, never clamped:
+// nothing is written, and the message gives the picture and its size.
+TEST(ExportCommand, SelectionOutsideThePictureFailsThatPicture) {
+    const char* selections[] = {"0,0,101,80", "0,0,100,81", "-1,0,50,50", "0,-1,50,50",
+                                "10,10,10,20", "30,10,20,20", "200,200,300,300"};
+    ScratchFolder folder;
+    const std::string picture = folder.file("p.png");
+    command_test::write_test_picture(picture, 100, 80);
+    for (const char* selection : selections) {
+        const Outcome result = run({"--select", selection, "--output", folder.file("out"), picture});
+        EXPECT_EQ(result.exit_code, 1) << selection;
+        EXPECT_NE(result.err.find(picture + ": "), std::string::npos) << selection << ": " << result.err;
+        EXPECT_NE(result.err.find("does not fit inside the picture (100 x 80 pixels)"), std::string::npos)
+            << selection << ": " << result.err;
+        EXPECT_FALSE(has_any_file(folder.file("out"))) << selection;
+    }
+    // The whole picture, touching every edge, fits.
+    EXPECT_EQ(run({"--select", "0,0,100,80", "--output", folder.file("out"), picture}).exit_code, 0);
+    EXPECT_TRUE(has_five_files(folder.file("out")));
+}
+
+// Each failure names its picture and why; the others are still exported.
+TEST(ExportCommand, FailuresAreReportedAndTheRunGoesOn) {
+    ScratchFolder folder;
+    const std::string first = folder.file("first.png");
+    const std::string missing = folder.file("missing.png");
+    const std::string text = folder.file("notes.jpg");
+    const std::string unknown = folder.file("picture.bmp");
+    const std::string last = folder.file("last.png");
+    command_test::write_test_picture(first, 40, 30);
+    std::ofstream(text) << "not a picture";
+    command_test::write_test_picture(unknown, 40, 30);
+    command_test::write_test_picture(last, 50, 20);
+
+    for (const char* jobs : {"1", "2"}) {
+        const std::string out = folder.file(std::string("out") + jobs);
+        const Outcome result = run({"--jobs", jobs, "--output", out, first, missing, text, unknown, last});
+        EXPECT_EQ(result.exit_code, 1) << "jobs " << jobs;
+        EXPECT_TRUE(has_five_files(out + "/first")) << "jobs " << jobs;
+        EXPECT_TRUE(has_five_files(out + "/last")) << "jobs " << jobs;
+        EXPECT_FALSE(has_any_file(out + "/missing") || has_any_file(out + "/notes") || has_any_file(out + "/picture"));
+        EXPECT_NE(result.err.find("tessora: " + missing + ": The file cannot be read"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("tessora: " + text + ": It is not a picture format"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("tessora: " + unknown + ": It is not a picture format"), std::string::npos)
+            << result.err;
+        // Not a terminal: nothing but the three failures.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(ExportCommand, FilesThatCannotBeWrittenFailWithTheReason) {
+    ScratchFolder folder;
+    const std::string picture = folder.file("p.png");
+    command_test::write_test_picture(picture, 40, 30);
+    const std::string base = folder.file("no such folder/p");
+    const Outcome result = run({"--output", base, picture});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find(picture + ": Not written: " + base + "_1.png (No such file or directory)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(base + "_16.png (No such file or directory)."), std::string::npos) << result.err;
+}
+
+// Pictures whose files would get the same names stop the run before any
+// picture is read or any folder made.
+TEST(ExportCommand, SameBaseNameTwiceIsAUsageError) {
+    ScratchFolder folder;
+    fs::create_directories(folder.file("a"));
+    fs::create_directories(folder.file("b"));
+    for (const char* name : {"a/x.png", "b/x.png", "a/x.jpg", "a/y.png"}) {
+        command_test::write_test_picture(folder.file(name), 20, 20);
+    }
+    const std::string out = folder.file("out");
+    const struct {
+        std::vector<std::string> args;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {{"--output", out, folder.file("a/y.png"), folder.file("a/x.png"), folder.file("b/x.png")}, "a/x.png", "b/x.png"},
+        {{folder.file("a/x.png"), folder.file("a/y.png"), folder.file("a/x.jpg")}, "a/x.png", "a/x.jpg"},
+        {{folder.file("a/x.png"), folder.file("a/../a/x.png")}, "a/x.png", "a/../a/x.png"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = run(c.args);
+        EXPECT_EQ(result.exit_code, 2) << c.first << " / " << c.second;
+        EXPECT_NE(result.err.find(folder.file(c.first) + "\" and \"" + folder.file(c.second)), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(has_any_file(folder.file("a/x")) || has_any_file(folder.file("a/y")));
+    }
+}
+
+// Without --output each picture's files go beside it; with several pictures
+// --output is a folder, made when missing; with one it is the base name
+// unless it ends in '/' or is a folder already.
+TEST(ExportCommand, WhereTheFilesGo) {
+    ScratchFolder folder;
+    command_test::write_test_picture(folder.file("one.png"), 30, 30);
+    command_test::write_test_picture(folder.file("two.v1.png"), 30, 30);
+
+    EXPECT_EQ(run({folder.file("one.png"), folder.file("two.v1.png")}).exit_code, 0);
+    EXPECT_TRUE(has_five_files(folder.file("one")));
+    EXPECT_TRUE(has_five_files(folder.file("two.v1")));
+
+    EXPECT_EQ(run({"--output", folder.file("made/deeper"), folder.file("one.png"), folder.file("two.v1.png")}).exit_code, 0);
+    EXPECT_TRUE(has_five_files(folder.file("made/deeper/one")));
+    EXPECT_TRUE(has_five_files(folder.file("made/deeper/two.v1")));
+
+    EXPECT_EQ(run({"--output", folder.file("slash/"), folder.file("one.png")}).exit_code, 0);
+    EXPECT_TRUE(has_five_files(folder.file("slash/one")));
+    EXPECT_EQ(run({"--output", folder.file("made"), folder.file("two.v1.png")}).exit_code, 0);
+    EXPECT_TRUE(has_five_files(folder.file("made/two.v1")));
+}
+
+TEST(ExportCommand, ProgressOnATerminal) {
+    ScratchFolder folder;
+    command_test::write_test_picture(folder.file("a.png"), 30, 30);
+    command_test::write_test_picture(folder.file("b.png"), 30, 30);
+    const Outcome good = run({"--jobs", "1", folder.file("a.png"), folder.file("b.png")}, true);
+    EXPECT_EQ(good.exit_code, 0);
+    EXPECT_EQ(good.err, "\r\x1b[K[1/2] a.png\r\x1b[K[2/2] b.png\r\x1b[KExported 2 pictures.\n");
+
+    const Outcome failed = run({"--jobs", "1", folder.file("a.png"), folder.file("gone.png")}, true);
+    EXPECT_EQ(failed.exit_code, 1);
+    EXPECT_EQ(failed.err, "\r\x1b[K[1/2] a.png\r\x1b[K[2/2] gone.png\r\x1b[Ktessora: " + folder.file("gone.png") +
+                              ": The file cannot be read: it does not exist, is a folder or may not be opened.\n"
+                              "[2/2] gone.png\r\x1b[KExported 1 picture; 1 picture failed.\n");
+}
+
+}  // namespace
