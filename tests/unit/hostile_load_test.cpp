@@ -41,18 +41,22 @@ const char* kind_name(int kind) {
 
 int kind(LoadFailureKind k) { return static_cast<int>(k); }
 
-// Writes each case to a file, loads it as the editor does and checks the outcome.
+// Writes each case to a file, loads it as the editor does (both decoders) and
+// as the command line does (FreeImage alone), and checks the outcome.
 void expect_outcomes(const std::vector<HostileCase>& cases) {
     test_support::TempFolder folder;
     for (const HostileCase& c : cases) {
-        SCOPED_TRACE(c.name + " (" + std::to_string(c.bytes.size()) + " bytes)");
         hostile_files::write_file(folder.file(c.name), c.bytes);
-        const auto loaded = core::load_picture(folder.file(c.name), core::PreviewDecode::reduce_for_preview);
-        const int outcome = loaded.ok() ? loads : kind(loaded.error().kind);
-        ASSERT_EQ(std::string(kind_name(c.expected)), kind_name(outcome));
-        if (c.expected == kind(LoadFailureKind::too_large)) {
-            EXPECT_EQ(c.width, loaded.error().width);
-            EXPECT_EQ(c.height, loaded.error().height);
+        for (const core::PreviewDecode mode : {core::PreviewDecode::reduce_for_preview, core::PreviewDecode::skip}) {
+            SCOPED_TRACE(c.name + " (" + std::to_string(c.bytes.size()) + " bytes" +
+                         (mode == core::PreviewDecode::skip ? ", FreeImage alone)" : ", both decoders)"));
+            const auto loaded = core::load_picture(folder.file(c.name), mode);
+            const int outcome = loaded.ok() ? loads : kind(loaded.error().kind);
+            ASSERT_EQ(std::string(kind_name(c.expected)), kind_name(outcome));
+            if (c.expected == kind(LoadFailureKind::too_large)) {
+                EXPECT_EQ(c.width, loaded.error().width);
+                EXPECT_EQ(c.height, loaded.error().height);
+            }
         }
     }
 }
