@@ -34,7 +34,9 @@ private:
 Result<std::vector<std::uint8_t>, LoadFailure> read_picture_file(const std::string& path) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking so that opening a named pipe does not wait for a writer;
+    // regular files read the same either way.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) return unreadable;
     struct stat status {};
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return unreadable;

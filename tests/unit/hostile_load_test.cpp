@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -282,6 +284,14 @@ TEST(HostileLoad, PcxLinesShorterThanTheWidthAreDamaged) {
         {"one-short.pcx", pcx(8, 7), kind(LoadFailureKind::damaged)},
         {"exact.pcx", pcx(8, 8), loads},
     });
+}
+
+TEST(HostileLoad, NamedPipeIsUnreadableWithoutWaitingForAWriter) {
+    test_support::TempFolder folder;
+    ASSERT_EQ(0, ::mkfifo(folder.file("pipe.png").c_str(), 0600));
+    const auto loaded = core::load_picture(folder.file("pipe.png"), core::PreviewDecode::skip);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_STREQ("unreadable", kind_name(kind(loaded.error().kind)));
 }
 
 TEST(HostileLoad, MemoryEntryGivesWhatTheFileGives) {
