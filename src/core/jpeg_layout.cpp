@@ -1,5 +1,7 @@
 #include "core/jpeg_layout.h"
 
+#include <algorithm>
+
 #include "core/byte_view.h"
 
 namespace core {
@@ -20,6 +22,46 @@ constexpr unsigned first_arithmetic_frame = 0xC9;
 bool is_frame(unsigned marker) {
     return marker >= first_frame && marker <= last_frame && marker != huffman_tables &&
            marker != reserved_extension && marker != arithmetic_conditioning;
+}
+
+constexpr long long bits_per_byte = 8;
+constexpr long long block_size = 8;
+// Offsets in a frame header (after its marker): component count, then
+// 3 bytes per component, the second holding its sampling factors.
+constexpr std::size_t component_count_at = 7;
+constexpr std::size_t first_component_at = 8;
+constexpr std::size_t component_bytes = 3;
+
+long long ceil_div(long long a, long long b) { return (a + b - 1) / b; }
+
+// The 8 x 8 blocks of all components of a frame whose header starts at
+// `at`; -1 when the header is malformed. A component sampled Hi of Hmax
+// across and Vi of Vmax down covers ceil(width * Hi / Hmax) x
+// ceil(height * Vi / Vmax) samples.
+long long frame_blocks(const ByteView& view, std::size_t at, unsigned length, long long width, long long height) {
+    unsigned count = 0;
+    if (!view.u8(at + component_count_at, count) || count == 0 ||
+        first_component_at + count * component_bytes > length) {
+        return -1;
+    }
+    unsigned h_max = 0, v_max = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        unsigned sampling = 0;
+        view.u8(at + first_component_at + i * component_bytes + 1, sampling);
+        const unsigned h = sampling >> 4, v = sampling & 0x0F;
+        if (h == 0 || v == 0) return -1;
+        h_max = std::max(h_max, h);
+        v_max = std::max(v_max, v);
+    }
+    long long blocks = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        unsigned sampling = 0;
+        view.u8(at + first_component_at + i * component_bytes + 1, sampling);
+        const long long columns = ceil_div(width * (sampling >> 4), h_max);
+        const long long rows = ceil_div(height * (sampling & 0x0F), v_max);
+        blocks += ceil_div(columns, block_size) * ceil_div(rows, block_size);
+    }
+    return blocks;
 }
 
 // Markers without a length field.
@@ -48,8 +90,9 @@ Result<Done, LoadFailure> check_jpeg_layout(const std::vector<std::uint8_t>& byt
             if (!view.u16_be(at + 3, frame_height) || !view.u16_be(at + 5, frame_width)) return damaged;
             if (frame_width != width || frame_height != height) return damaged;
             if (marker >= first_arithmetic_frame) return Done{};
-            const long long min_bytes = width * height / jpeg_max_pixels_per_byte;
-            if (static_cast<long long>(bytes.size()) < min_bytes) return damaged;
+            const long long blocks = frame_blocks(view, at, length, width, height);
+            if (blocks < 0) return damaged;
+            if (static_cast<long long>(bytes.size()) < blocks / bits_per_byte) return damaged;
             return Done{};
         }
         at += length;
