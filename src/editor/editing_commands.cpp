@@ -1,6 +1,7 @@
 // The editing commands: each turns one user action into a requested selection
-// or target size and hands it to set_selection_and_size, which refuses what
-// does not fit; the zoom is the view's alone.
+// or target size for the core, which refuses what does not fit. Only the drag
+// starts from window positions, so only it goes through the float rectangle
+// and its rounding; the zoom is the view's alone.
 
 #include "editor/image_document.h"
 #include "core/round_half_up.h"
@@ -11,8 +12,6 @@ constexpr int fine_step = 1;
 constexpr int coarse_step = 10;
 // A size argument that leaves the target size as it is.
 constexpr int keep_size = -1;
-// A rectangle that is always refused: size changes leave the selection alone.
-constexpr gfx::RectF keep_selection{0.0f, 0.0f, -1.0f, -1.0f};
 // Bounds of the power-of-two searches; the target size never leaves 1..64.
 constexpr int highest_exponent = 10;
 
@@ -33,40 +32,32 @@ void ImageDocument::select_by_drag(gfx::Point press, gfx::Point release) {
 void ImageDocument::grow_target() {
     int exponent = 0;
     while (exponent < highest_exponent && (1 << exponent) < target_size()) ++exponent;
-    const int size = 1 << (exponent + 1);
-    set_selection_and_size(keep_selection, size, size);
+    pixelation_->set_target_size(1 << (exponent + 1));
+    rebuild_outputs();
 }
 
 void ImageDocument::shrink_target() {
     int exponent = highest_exponent;
     while (exponent > 0 && (1 << exponent) > target_size()) --exponent;
-    // Halving 1 gives 0, which set_selection_and_size refuses.
-    const int size = exponent == 0 ? 0 : 1 << (exponent - 1);
-    set_selection_and_size(keep_selection, size, size);
+    // Halving 1 gives 0, which the core refuses.
+    pixelation_->set_target_size(exponent == 0 ? 0 : 1 << (exponent - 1));
+    rebuild_outputs();
 }
 
 void ImageDocument::move_selection(bool coarse, int dx, int dy) {
     const int step = step_for(coarse);
     const gfx::Rect& selection = pixelation_->selection();
-    const gfx::RectF moved{
-        static_cast<float>(selection.left + dx * step),
-        static_cast<float>(selection.top + dy * step),
-        static_cast<float>(selection.right + dx * step),
-        static_cast<float>(selection.bottom + dy * step),
-    };
-    set_selection_and_size(moved, keep_size, keep_size);
+    pixelation_->set_selection({selection.left + dx * step, selection.top + dy * step,
+                                selection.right + dx * step, selection.bottom + dy * step});
+    rebuild_outputs();
 }
 
 void ImageDocument::resize_selection(bool coarse, int dx, int dy) {
     const int step = step_for(coarse);
     const gfx::Rect& selection = pixelation_->selection();
-    const gfx::RectF resized{
-        static_cast<float>(selection.left),
-        static_cast<float>(selection.top),
-        static_cast<float>(selection.right + dx * step),
-        static_cast<float>(selection.bottom + dy * step),
-    };
-    set_selection_and_size(resized, keep_size, keep_size);
+    pixelation_->set_selection({selection.left, selection.top, selection.right + dx * step,
+                                selection.bottom + dy * step});
+    rebuild_outputs();
 }
 
 void ImageDocument::zoom_in() {

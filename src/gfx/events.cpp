@@ -42,7 +42,6 @@ void deliver_key(const SDL_KeyboardEvent& key) {
     if (event.id == unknown_key) {
         return;  // keys without a virtual-key code are not reported
     }
-    event.mouse_pos = pointer_position();
     // The modifiers this very event carried, not the state at delivery time.
     set_modifiers(event, key.keysym.mod);
     if (key.type == SDL_KEYDOWN) {

@@ -17,32 +17,11 @@
 #include "dialogs/dialogs.h"
 #include "core/free_image_bitmap.h"
 #include "editor/image_document.h"
+#include "test_files.h"
 
 namespace command_test {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessora-test-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = name.data();
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchFolder = test_files::TempFolder;
 
 // A 24-bit picture whose pixels all differ from their neighbours, so crops,
 // scalings and saved files show where every pixel went.

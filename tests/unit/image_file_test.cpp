@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/free_image_bitmap.h"
+#include "test_files.h"
 
 namespace {
 
@@ -88,34 +90,6 @@ core::FreeImageBitmap make_halves_bitmap() {
 }
 
 // A 24-bit PCX (three colour planes per row, run-length coded) of the test picture.
-std::vector<std::uint8_t> pcx_24bit() {
-    constexpr int bytes_per_line = 4;  // even, as the format wants
-    std::vector<std::uint8_t> file(128, 0);
-    file[0] = 10;  // manufacturer
-    file[1] = 5;   // version
-    file[2] = 1;   // run-length coding
-    file[3] = 8;   // bits per plane
-    file[8] = picture_width - 1;   // xmax
-    file[10] = picture_height - 1;  // ymax
-    file[65] = 3;  // planes
-    file[66] = bytes_per_line;
-    file[68] = 1;  // colour palette info
-    for (int y = 0; y < picture_height; ++y) {
-        for (int plane = 0; plane < 3; ++plane) {
-            for (int x = 0; x < bytes_per_line; ++x) {
-                int value = 0;
-                if (x < picture_width) {
-                    const Rgba& c = picture[y][x];
-                    value = plane == 0 ? c.r : plane == 1 ? c.g : c.b;
-                }
-                if (value >= 0xC0) file.push_back(0xC1);  // a run of one
-                file.push_back(static_cast<std::uint8_t>(value));
-            }
-        }
-    }
-    return file;
-}
-
 // CRC-32 as PNG chunks use it.
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -161,21 +135,16 @@ std::vector<std::uint8_t> rgb_png_with_transparent_colour() {
 }
 
 void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test_files::write_bytes(path.string(), bytes);
 }
 
-std::vector<std::uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<std::uint8_t> read_bytes(const fs::path& path) { return test_files::read_bytes(path.string()); }
 
 class DecodeImageFile : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "tessora-decode-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        temp_ = std::make_unique<test_files::TempFolder>();
+        folder_ = temp_->path();
 
         auto rgb = make_bitmap(24);
         auto rgba = make_bitmap(32);
@@ -210,7 +179,7 @@ protected:
         save(FIF_PNG, keyed.get(), "keyed.png");
 
         write_bytes(folder_ / "keyed-rgb.png", rgb_png_with_transparent_colour());
-        write_bytes(folder_ / "rgb.pcx", pcx_24bit());
+        write_bytes(folder_ / "rgb.pcx", test_files::pcx_bytes(rgb.get()));
         write_bytes(folder_ / "empty.png", {});
         std::vector<std::uint8_t> png = read_bytes(folder_ / "rgb.png");
         png.resize(png.size() / 2);
@@ -218,7 +187,7 @@ protected:
         fs::create_directory(folder_ / "folder.png");
     }
 
-    static void TearDownTestSuite() { fs::remove_all(folder_); }
+    static void TearDownTestSuite() { temp_.reset(); }
 
     static std::string path(const char* name) { return (folder_ / name).string(); }
 
@@ -238,9 +207,11 @@ protected:
         }
     }
 
+    static std::unique_ptr<test_files::TempFolder> temp_;
     static fs::path folder_;
 };
 
+std::unique_ptr<test_files::TempFolder> DecodeImageFile::temp_;
 fs::path DecodeImageFile::folder_;
 
 TEST_F(DecodeImageFile, EachDecoderGivesTheExactPictureTopRowFirst) {

@@ -44,55 +44,8 @@ std::string describe(const Rgb& c) {
     return "(r " + std::to_string(c.r) + ", g " + std::to_string(c.g) + ", b " + std::to_string(c.b) + ")";
 }
 
-void write_bytes(const std::string& path, const std::vector<char>& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<char> read_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 void save(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, const std::string& path) {
     ASSERT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), 0)) << path;
-}
-
-void put16(std::vector<char>& bytes, std::size_t at, int value) {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>(value >> 8);
-}
-
-// A 24-bit PCX file (three planes of 8 bits, run-length coded) of a bitmap;
-// FreeImage reads PCX but does not write it.
-void write_pcx(FIBITMAP* bitmap, const std::string& path) {
-    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
-    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
-    const int bytes_per_line = width + width % 2;
-    std::vector<char> bytes(128, 0);
-    bytes[0] = 0x0A;  // manufacturer
-    bytes[1] = 5;     // version
-    bytes[2] = 1;     // run-length coding
-    bytes[3] = 8;     // bits per plane
-    put16(bytes, 8, width - 1);
-    put16(bytes, 10, height - 1);
-    put16(bytes, 12, 72);
-    put16(bytes, 14, 72);
-    bytes[65] = 3;  // planes
-    put16(bytes, 66, bytes_per_line);
-    put16(bytes, 68, 1);
-    for (int y = 0; y < height; ++y) {
-        for (int plane = 0; plane < 3; ++plane) {
-            for (int x = 0; x < bytes_per_line; ++x) {
-                const Bgra c = test_support::pixel_at(bitmap, std::min(x, width - 1), y);
-                const std::uint8_t value = plane == 0 ? c.r : plane == 1 ? c.g : c.b;
-                // Every byte as a run of one, which needs no escaping.
-                bytes.push_back(static_cast<char>(0xC1));
-                bytes.push_back(static_cast<char>(value));
-            }
-        }
-    }
-    write_bytes(path, bytes);
 }
 
 // 16 x 16, top half red, bottom half blue: the block edges of JPEG keep it clean.
@@ -105,7 +58,7 @@ void write_picture(const std::string& path, const std::string& kind) {
     if (kind == "png") save(picture.get(), FIF_PNG, path);
     if (kind == "jpeg") save(picture.get(), FIF_JPEG, path);
     if (kind == "targa") save(picture.get(), FIF_TARGA, path);
-    if (kind == "pcx") write_pcx(picture.get(), path);
+    if (kind == "pcx") test_files::write_pcx(picture.get(), path);
     if (kind == "bmp") save(picture.get(), FIF_BMP, path);
     if (kind == "tiff") save(picture.get(), FIF_TIFF, path);
     if (kind == "gif") {
@@ -225,9 +178,9 @@ TEST(Load, RefusesFilesItCannotUse) {
     write("png-inside.jpg", "png");
     write("jpeg-inside.png", "jpeg");
     write("no-extension", "png");
-    write_bytes(folder.file("empty.png"), {});
+    test_files::write_bytes(folder.file("empty.png"), {});
     const std::string text = "not a picture at all, just some words to fill a few lines\n";
-    write_bytes(folder.file("text.tga"), std::vector<char>(text.begin(), text.end()));
+    test_files::write_bytes(folder.file("text.tga"), std::vector<std::uint8_t>(text.begin(), text.end()));
     ::mkdir(folder.file("folder.png").c_str(), 0755);
 
     // Cut short: a PNG anywhere; a JPEG inside its headers.
@@ -235,10 +188,10 @@ TEST(Load, RefusesFilesItCannotUse) {
         64, 64, 24, [](int x, int y) { return Bgra{std::uint8_t(x * 37 + y), std::uint8_t(x * y), std::uint8_t(y * 11), 255}; });
     save(noise.get(), FIF_PNG, folder.file("whole.png"));
     save(noise.get(), FIF_JPEG, folder.file("whole.jpg"));
-    const std::vector<char> png = read_bytes(folder.file("whole.png"));
-    const std::vector<char> jpeg = read_bytes(folder.file("whole.jpg"));
-    write_bytes(folder.file("cut.png"), std::vector<char>(png.begin(), png.begin() + png.size() / 2));
-    write_bytes(folder.file("cut-header.jpg"), std::vector<char>(jpeg.begin(), jpeg.begin() + 150));
+    const std::vector<std::uint8_t> png = test_files::read_bytes(folder.file("whole.png"));
+    const std::vector<std::uint8_t> jpeg = test_files::read_bytes(folder.file("whole.jpg"));
+    test_files::write_bytes(folder.file("cut.png"), std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2));
+    test_files::write_bytes(folder.file("cut-header.jpg"), std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 150));
 
     const FailureCase cases[] = {
         {"picture.bmp", core::LoadFailureKind::unsupported_format},     {"picture.gif", core::LoadFailureKind::unsupported_format},
@@ -260,8 +213,8 @@ TEST(Load, JpegCutInsideItsImageDataLoadsWithTheRestFilled) {
     // Both decoders fill what is missing and go on, as picture viewers do.
     test_support::TempFolder folder;
     save(test_support::make_red_over_blue(64, 64).get(), FIF_JPEG, folder.file("whole.jpg"));
-    const std::vector<char> jpeg = read_bytes(folder.file("whole.jpg"));
-    write_bytes(folder.file("cut.jpg"), std::vector<char>(jpeg.begin(), jpeg.begin() + jpeg.size() * 9 / 10));
+    const std::vector<std::uint8_t> jpeg = test_files::read_bytes(folder.file("whole.jpg"));
+    test_files::write_bytes(folder.file("cut.jpg"), std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 9 / 10));
 
     const auto loaded = core::load_picture(folder.file("cut.jpg"), core::PreviewDecode::reduce_for_preview);
     ASSERT_TRUE(loaded.ok());

@@ -1,0 +1,84 @@
+// The core's model on its own: no editor, no display.
+
+#include "core/pixelation.h"
+
+#include <gtest/gtest.h>
+
+#include "document_test_support.h"
+
+namespace {
+
+core::Pixelation make_pixelation(int width, int height) {
+    return core::Pixelation(test_support::make_red_over_blue(width, height));
+}
+
+TEST(Pixelation, StartsWithTheWholePictureAtTheInitialSize) {
+    const core::Pixelation pixelation = make_pixelation(120, 90);
+    EXPECT_EQ(0, pixelation.selection().left);
+    EXPECT_EQ(0, pixelation.selection().top);
+    EXPECT_EQ(120, pixelation.selection().right);
+    EXPECT_EQ(90, pixelation.selection().bottom);
+    EXPECT_EQ(32, pixelation.target_size());
+    ASSERT_TRUE(pixelation.has_outputs());
+    for (int i = 0; i < core::Pixelation::output_count; ++i) {
+        EXPECT_EQ(32u << i, FreeImage_GetWidth(pixelation.output(i))) << "output " << i;
+    }
+}
+
+TEST(Pixelation, SettersRebuildOnlyWhenSomethingChanges) {
+    enum Setter { selection, size };
+    struct Step {
+        const char* name;
+        Setter setter;
+        gfx::Rect rect;
+        int size;
+        bool accepted;
+        bool rebuilds;
+    };
+    const Step steps[] = {
+        {"the same selection", selection, {0, 0, 120, 90}, 0, true, false},
+        {"a new selection", selection, {10, 10, 50, 50}, 0, true, true},
+        {"that selection again", selection, {10, 10, 50, 50}, 0, true, false},
+        {"a selection past the right edge", selection, {100, 10, 121, 50}, 0, false, false},
+        {"a selection above the top", selection, {10, -1, 50, 50}, 0, false, false},
+        {"a reversed selection", selection, {50, 10, 10, 50}, 0, false, false},
+        {"the same size", size, {}, 32, true, false},
+        {"a new size", size, {}, 8, true, true},
+        {"size 0", size, {}, 0, false, false},
+        {"size 65", size, {}, 65, false, false},
+        {"size 64", size, {}, 64, true, true},
+    };
+    core::Pixelation pixelation = make_pixelation(120, 90);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t version = pixelation.version();
+        const FIBITMAP* output = pixelation.output(0);
+        const bool accepted = step.setter == size ? pixelation.set_target_size(step.size)
+                                                  : pixelation.set_selection(step.rect);
+        EXPECT_EQ(step.accepted, accepted);
+        EXPECT_EQ(step.rebuilds, version != pixelation.version());
+        EXPECT_EQ(step.rebuilds, output != pixelation.output(0));
+    }
+    EXPECT_EQ(10, pixelation.selection().left);
+    EXPECT_EQ(64, pixelation.target_size());
+    EXPECT_EQ(64u << 4, FreeImage_GetWidth(pixelation.output(4)));
+}
+
+TEST(Pixelation, OutputsAreTheSelectionOnly) {
+    // Selecting the red top half gives all-red outputs.
+    core::Pixelation pixelation = make_pixelation(64, 64);
+    ASSERT_TRUE(pixelation.set_selection({0, 0, 64, 32}));
+    ASSERT_TRUE(pixelation.set_target_size(4));
+    for (int i = 0; i < core::Pixelation::output_count; ++i) {
+        FIBITMAP* output = pixelation.output(i);
+        for (unsigned y = 0; y < FreeImage_GetHeight(output); ++y) {
+            for (unsigned x = 0; x < FreeImage_GetWidth(output); ++x) {
+                const test_support::Bgra c = test_support::pixel_at(output, static_cast<int>(x), static_cast<int>(y));
+                ASSERT_EQ(255, c.r) << "output " << i << " at " << x << ", " << y;
+                ASSERT_EQ(0, c.b) << "output " << i << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+}  // namespace
