@@ -6,8 +6,6 @@
 #include <FreeImage.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,16 +84,6 @@ inline Bytes pcx_header(unsigned width, unsigned height, unsigned planes, unsign
 }
 
 inline Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-inline void write_file(const std::string& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // A bitmap encoded by FreeImage with `flags`, as bytes.
 inline Bytes encoded(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0) {

@@ -12,6 +12,7 @@
 #include "core/load_picture.h"
 #include "core/picture_limits.h"
 #include "document_test_support.h"
+#include "test_files.h"
 #include "hostile_file_support.h"
 
 namespace {
@@ -46,9 +47,9 @@ int kind(LoadFailureKind k) { return static_cast<int>(k); }
 // Writes each case to a file, loads it as the editor does (both decoders) and
 // as the command line does (FreeImage alone), and checks the outcome.
 void expect_outcomes(const std::vector<HostileCase>& cases) {
-    test_support::TempFolder folder;
+    test_files::TempFolder folder;
     for (const HostileCase& c : cases) {
-        hostile_files::write_file(folder.file(c.name), c.bytes);
+        test_files::write_bytes(folder.file(c.name), c.bytes);
         for (const core::PreviewDecode mode : {core::PreviewDecode::reduce_for_preview, core::PreviewDecode::skip}) {
             SCOPED_TRACE(c.name + " (" + std::to_string(c.bytes.size()) + " bytes" +
                          (mode == core::PreviewDecode::skip ? ", FreeImage alone)" : ", both decoders)"));
@@ -136,8 +137,8 @@ TEST(HostileLoad, TargaIsRecognisedByItsHeaderNotByFreeImagesGuess) {
     const Bgra colour{30, 160, 200};
     Bytes tga = hostile_files::targa_header(2, 2, 2, 24, 10);
     for (int i = 0; i < 4; ++i) tga.insert(tga.end(), {colour.b, colour.g, colour.r});
-    test_support::TempFolder folder;
-    hostile_files::write_file(folder.file("id.tga"), tga);
+    test_files::TempFolder folder;
+    test_files::write_bytes(folder.file("id.tga"), tga);
     const auto loaded = core::load_picture(folder.file("id.tga"), core::PreviewDecode::reduce_for_preview);
     ASSERT_TRUE(loaded.ok());
     expect_solid(loaded.value(), 2, 2, colour);
@@ -188,7 +189,7 @@ TEST(HostileLoad, HighlyCompressedPicturesWithinTheBudgetStillLoad) {
     const Bgra colour{40, 90, 140};
     const core::FreeImageBitmap solid = test_support::make_bitmap(2048, 2048, 24, [colour](int, int) { return colour; });
     const core::FreeImageBitmap grey(FreeImage_ConvertToGreyscale(solid.get()));
-    test_support::TempFolder folder;
+    test_files::TempFolder folder;
     const struct {
         const char* name;
         Bytes bytes;
@@ -201,7 +202,7 @@ TEST(HostileLoad, HighlyCompressedPicturesWithinTheBudgetStillLoad) {
     for (const auto& file : files) {
         SCOPED_TRACE(std::string(file.name) + " (" + std::to_string(file.bytes.size()) + " bytes)");
         ASSERT_FALSE(file.bytes.empty());
-        hostile_files::write_file(folder.file(file.name), file.bytes);
+        test_files::write_bytes(folder.file(file.name), file.bytes);
         const auto loaded = core::load_picture(folder.file(file.name), core::PreviewDecode::reduce_for_preview);
         ASSERT_TRUE(loaded.ok()) << "refused as kind " << kind_name(kind(loaded.error().kind));
         EXPECT_EQ(2048u, FreeImage_GetWidth(loaded.value().bitmap.get()));
@@ -222,7 +223,7 @@ TEST(HostileLoad, RunLengthTargaGivesItsPixelsOrIsDamaged) {
     Bytes grey = hostile_files::targa_header(11, 4, 2, 8, 0, 0);
     grey.insert(grey.end(), {0x03, 90, 90, 90, 90, 0x83, 90});
 
-    test_support::TempFolder folder;
+    test_files::TempFolder folder;
     const struct {
         const char* name;
         const Bytes& bytes;
@@ -231,7 +232,7 @@ TEST(HostileLoad, RunLengthTargaGivesItsPixelsOrIsDamaged) {
     } valid[] = {{"tall.tga", tall, 1, 1000, colour}, {"small.tga", small, 3, 2, colour}, {"grey.tga", grey, 4, 2, Bgra{90, 90, 90}}};
     for (const auto& file : valid) {
         SCOPED_TRACE(file.name);
-        hostile_files::write_file(folder.file(file.name), file.bytes);
+        test_files::write_bytes(folder.file(file.name), file.bytes);
         const auto loaded = core::load_picture(folder.file(file.name), core::PreviewDecode::reduce_for_preview);
         ASSERT_TRUE(loaded.ok()) << "refused as kind " << kind_name(kind(loaded.error().kind));
         expect_solid(loaded.value(), file.width, file.height, file.colour);
@@ -257,8 +258,8 @@ TEST(HostileLoad, RunLengthTargaMatchesThePictureItWasMadeFrom) {
         150, 7, 24, [](int x, int y) { return x < 100 ? Bgra{std::uint8_t(y * 30), 10, 200} : Bgra{5, std::uint8_t(x), 9}; });
     const Bytes tga = hostile_files::encoded(picture.get(), FIF_TARGA, TARGA_SAVE_RLE);
     ASSERT_EQ(10, tga.at(2)) << "not run-length coded";
-    test_support::TempFolder folder;
-    hostile_files::write_file(folder.file("coded.tga"), tga);
+    test_files::TempFolder folder;
+    test_files::write_bytes(folder.file("coded.tga"), tga);
     const auto loaded = core::load_picture(folder.file("coded.tga"), core::PreviewDecode::reduce_for_preview);
     ASSERT_TRUE(loaded.ok());
     for (int y = 0; y < 7; ++y) {
@@ -287,7 +288,7 @@ TEST(HostileLoad, PcxLinesShorterThanTheWidthAreDamaged) {
 }
 
 TEST(HostileLoad, NamedPipeIsUnreadableWithoutWaitingForAWriter) {
-    test_support::TempFolder folder;
+    test_files::TempFolder folder;
     ASSERT_EQ(0, ::mkfifo(folder.file("pipe.png").c_str(), 0600));
     const auto loaded = core::load_picture(folder.file("pipe.png"), core::PreviewDecode::skip);
     ASSERT_FALSE(loaded.ok());

@@ -12,6 +12,7 @@
 
 #include "core/load_picture.h"
 #include "document_test_support.h"
+#include "test_files.h"
 #include "gfx/image_file.h"
 #include "hostile_file_support.h"
 
@@ -54,7 +55,7 @@ TEST(LoadReplay, FuzzingCorpusLoadsOrFailsCleanly) {
         ASSERT_EQ(0u, name.rfind("load_", 0)) << "unknown target folder " << name;
         const std::string extension = name.substr(5);
         for (const fs::path& file : files_under(target.path())) {
-            expect_clean_load(hostile_files::read_file(file.string()), extension, name + "/" + file.filename().string());
+            expect_clean_load(test_files::read_bytes(file.string()), extension, name + "/" + file.filename().string());
             ++replayed;
         }
     }
@@ -74,7 +75,7 @@ TEST(LoadReplay, SharedReproducersLoadOrFailCleanly) {
     };
     for (const fs::path& file : files_under(folder)) {
         const std::string name = file.filename().string();
-        expect_clean_load(hostile_files::read_file(file.string()), gfx::file_extension(name), name);
+        expect_clean_load(test_files::read_bytes(file.string()), gfx::file_extension(name), name);
         const auto found = expected.find(name);
         if (found == expected.end()) continue;
         const auto loaded = core::load_picture(file.string(), core::PreviewDecode::reduce_for_preview);

@@ -7,6 +7,7 @@
 
 #include "core/load_picture.h"
 #include "document_test_support.h"
+#include "test_files.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 TEST(WritePngFile, SavesUnderAPathLongerThanAThousandBytes) {
     // Linux takes paths up to 4095 bytes; nothing below that may be refused.
-    test_support::TempFolder folder;
+    test_files::TempFolder folder;
     fs::path deep = folder.file("");
     const std::string folder_name(200, 'd');
     while (deep.string().size() < 1100 - 20) deep /= folder_name;
