@@ -69,34 +69,51 @@ bool stands_alone(unsigned marker) { return marker == 0x01 || (marker >= 0xD0 &&
 
 }  // namespace
 
-Result<Done, LoadFailure> check_jpeg_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height) {
+Result<JpegFrame, LoadFailure> read_jpeg_frame(const std::vector<std::uint8_t>& bytes) {
     const LoadFailure damaged{LoadFailureKind::damaged};
     const ByteView view(bytes);
     unsigned prefix = 0, marker = 0;
     if (!view.u8(0, prefix) || !view.u8(1, marker) || prefix != marker_prefix || marker != start_of_image) return damaged;
     std::size_t at = 2;
     for (;;) {
-        if (!view.u8(at, prefix) || prefix != marker_prefix) return damaged;
-        // Any number of 0xFF may pad before a marker.
-        while (view.u8(at, marker) && marker == marker_prefix) ++at;
-        if (!view.has(at, 1)) return damaged;
-        ++at;
+        // As libjpeg reads them: stray bytes before a marker are skipped (it
+        // only warns), any number of 0xFF pad it, and 0xFF 0x00 is no marker.
+        do {
+            unsigned byte = 0;
+            while (view.u8(at, byte) && byte != marker_prefix) ++at;
+            while (view.u8(at, byte) && byte == marker_prefix) ++at;
+            if (!view.u8(at, marker)) return damaged;
+            ++at;
+        } while (marker == 0);
         if (stands_alone(marker)) continue;
         unsigned length = 0;
         if (!view.u16_be(at, length) || length < 2 || !view.has(at, length)) return damaged;
         if (marker == start_of_scan) return damaged;  // image data before any frame header
         if (is_frame(marker)) {
-            unsigned frame_height = 0, frame_width = 0;
-            if (!view.u16_be(at + 3, frame_height) || !view.u16_be(at + 5, frame_width)) return damaged;
-            if (frame_width != width || frame_height != height) return damaged;
-            if (marker >= first_arithmetic_frame) return Done{};
-            const long long blocks = frame_blocks(view, at, length, width, height);
-            if (blocks < 0) return damaged;
-            if (static_cast<long long>(bytes.size()) < blocks / bits_per_byte) return damaged;
-            return Done{};
+            unsigned height = 0, width = 0;
+            if (!view.u16_be(at + 3, height) || !view.u16_be(at + 5, width)) return damaged;
+            // A height of 0 waits for a DNL marker, which libjpeg does not read.
+            if (width == 0 || height == 0) return damaged;
+            JpegFrame frame;
+            frame.width = width;
+            frame.height = height;
+            frame.arithmetic = marker >= first_arithmetic_frame;
+            frame.blocks = frame_blocks(view, at, length, width, height);
+            if (frame.blocks < 0) return damaged;
+            return frame;
         }
         at += length;
     }
+}
+
+Result<Done, LoadFailure> check_jpeg_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height) {
+    const LoadFailure damaged{LoadFailureKind::damaged};
+    const auto frame = read_jpeg_frame(bytes);
+    if (!frame) return frame.error();
+    if (frame.value().width != width || frame.value().height != height) return damaged;
+    if (frame.value().arithmetic) return Done{};
+    if (static_cast<long long>(bytes.size()) < frame.value().blocks / bits_per_byte) return damaged;
+    return Done{};
 }
 
 }  // namespace core

@@ -20,8 +20,14 @@ struct HeaderSize {
     long long height = 0;
 };
 
-// The size from FreeImage's header-only load; no pixels are allocated.
+// The size from FreeImage's header-only load, which allocates no pixels;
+// for JPEG from the frame header (see core/jpeg_layout.h for why).
 Result<HeaderSize, LoadFailure> header_size(const std::vector<std::uint8_t>& bytes, FREE_IMAGE_FORMAT format) {
+    if (format == FIF_JPEG) {
+        const auto frame = read_jpeg_frame(bytes);
+        if (!frame) return frame.error();
+        return HeaderSize{frame.value().width, frame.value().height};
+    }
     const FreeImageMemory memory = open_free_image_memory(bytes);
     if (!memory || !FreeImage_FIFSupportsNoPixels(format)) return LoadFailure{LoadFailureKind::damaged};
     const FreeImageBitmap header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));

@@ -24,7 +24,8 @@ struct CheckedPicture {
 // 1. the content must be the format `format` (named by the extension), else
 //    unsupported_format (core/picture_format.h);
 // 2. FreeImage's header-only load gives width x height (damaged when it
-//    fails); more than max_picture_pixels is too_large, with the size;
+//    fails; JPEG reads its frame header instead, core/jpeg_layout.h); more
+//    than max_picture_pixels is too_large, with the size;
 // 3. the format's own layout check: damaged when the file is cut, or too
 //    short to hold that many pixels at its format's best compression
 //    (core/png_layout.h, jpeg_layout.h, targa_file.h, pcx_layout.h).

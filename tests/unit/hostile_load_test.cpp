@@ -148,11 +148,13 @@ TEST(HostileLoad, HeaderSizeBeyondTheBudgetOrBeyondTheFileIsRefused) {
     // Before any decoder allocates: too large by the budget, or damaged when
     // the file cannot hold that many pixels at its format's best compression.
     const core::FreeImageBitmap picture = test_support::make_red_over_blue(16, 16);
-    Bytes jpeg = hostile_files::encoded(picture.get(), FIF_JPEG);
-    const auto with_jpeg_size = [&jpeg](unsigned width, unsigned height) {
-        Bytes patched = jpeg;
+    const Bytes jpeg = hostile_files::encoded(picture.get(), FIF_JPEG);
+    const Bytes progressive = hostile_files::encoded(picture.get(), FIF_JPEG, JPEG_PROGRESSIVE);
+    // The frame header (SOF0 or SOF2) patched to another size.
+    const auto with_jpeg_size = [](const Bytes& original, unsigned width, unsigned height) {
+        Bytes patched = original;
         for (std::size_t i = 0; i + 8 < patched.size(); ++i) {
-            if (patched[i] == 0xFF && patched[i + 1] == 0xC0) {
+            if (patched[i] == 0xFF && (patched[i + 1] == 0xC0 || patched[i + 1] == 0xC2)) {
                 patched[i + 5] = std::uint8_t(height >> 8), patched[i + 6] = std::uint8_t(height);
                 patched[i + 7] = std::uint8_t(width >> 8), patched[i + 8] = std::uint8_t(width);
                 break;
@@ -172,11 +174,15 @@ TEST(HostileLoad, HeaderSizeBeyondTheBudgetOrBeyondTheFileIsRefused) {
         {"huge.png", hostile_files::png_file(20000, 20000, 8, 0, few_zeros), kind(LoadFailureKind::too_large), 20000, 20000},
         {"widest.png", hostile_files::png_file(1000000, 1000, 1, 0, few_zeros), kind(LoadFailureKind::too_large), 1000000, 1000},
         {"huge-header.tga", hostile_files::targa_header(2, 20000, 20000, 24), kind(LoadFailureKind::too_large), 20000, 20000},
-        {"huge.jpg", with_jpeg_size(60000, 60000), kind(LoadFailureKind::too_large), 60000, 60000},
+        {"huge.jpg", with_jpeg_size(jpeg, 60000, 60000), kind(LoadFailureKind::too_large), 60000, 60000},
+        // The size comes from the frame header: libjpeg is not started (it
+        // would allocate the whole picture's coefficients for a multi-scan file).
+        {"huge-progressive.jpg", with_jpeg_size(progressive, 60000, 60000), kind(LoadFailureKind::too_large), 60000, 60000},
         {"huge.pcx", hostile_files::pcx_header(30000, 30000, 3, 30000), kind(LoadFailureKind::too_large), 30000, 30000},
         // Within the budget but far too short for the size.
         {"short.png", hostile_files::png_file(15000, 15000, 8, 0, few_zeros), kind(LoadFailureKind::damaged)},
-        {"short.jpg", with_jpeg_size(15000, 15000), kind(LoadFailureKind::damaged)},
+        {"short.jpg", with_jpeg_size(jpeg, 15000, 15000), kind(LoadFailureKind::damaged)},
+        {"short-progressive.jpg", with_jpeg_size(progressive, 15000, 15000), kind(LoadFailureKind::damaged)},
         {"short-rle.tga", short_rle, kind(LoadFailureKind::damaged)},
         {"short-raw.tga", short_raw, kind(LoadFailureKind::damaged)},
         {"short.pcx", short_pcx, kind(LoadFailureKind::damaged)},
@@ -207,6 +213,16 @@ TEST(HostileLoad, HighlyCompressedPicturesWithinTheBudgetStillLoad) {
         ASSERT_TRUE(loaded.ok()) << "refused as kind " << kind_name(kind(loaded.error().kind));
         EXPECT_EQ(2048u, FreeImage_GetWidth(loaded.value().bitmap.get()));
     }
+}
+
+TEST(HostileLoad, JpegWithStrayBytesBetweenMarkersStillLoads) {
+    // libjpeg skips them with a warning; the frame-header walk must too.
+    const core::FreeImageBitmap picture = test_support::make_red_over_blue(16, 16);
+    Bytes jpeg = hostile_files::encoded(picture.get(), FIF_JPEG);
+    ASSERT_EQ(0xE0, jpeg.at(3)) << "no APP0 segment first";
+    const std::size_t after_app0 = 4 + (std::size_t{jpeg.at(4)} << 8 | jpeg.at(5));
+    jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(after_app0), {0x00, 0x17, 0xFF, 0x00});
+    expect_outcomes({{"stray-bytes.jpg", jpeg, loads}});
 }
 
 TEST(HostileLoad, RunLengthTargaGivesItsPixelsOrIsDamaged) {
