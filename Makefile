@@ -2,6 +2,7 @@
 # make test  - the same set-up plus the test tools, then every test
 # make build - build only
 # make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+# make windows-deps - cross-build the Windows libraries (cached outside the checkout)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
@@ -10,7 +11,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= load_png load_jpg load_tga load_pcx
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean
+.PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean windows-deps
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -76,6 +77,13 @@ bench: test-deps build-all
 
 screenshots: test-deps build-all
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'
+
+# The prefix lands in ${TESSORA_WIN64_CACHE:-/var/cache/tessora}/win64-<recipe hash> and is
+# reused while the recipe is unchanged; pass it to cmake/mingw-w64-x86_64.cmake.
+windows-deps:
+	./scripts/install-deps --windows
+	./scripts/windows/build-deps
+	@echo "TESSORA_WIN64_PREFIX=$$(./scripts/windows/build-deps --print-prefix)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) $(FUZZ_DIR)

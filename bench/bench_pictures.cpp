@@ -98,4 +98,14 @@ std::string bench_picture(int megapixels, PictureKind kind) {
     return path;
 }
 
+FIBITMAP* picture_bitmap(int megapixels, PictureKind kind) {
+    static std::map<std::pair<int, PictureKind>, std::unique_ptr<FIBITMAP, BitmapUnloader>> loaded;
+    auto& bitmap = loaded[{megapixels, kind}];
+    if (!bitmap) {
+        const std::string path = bench_picture(megapixels, kind);
+        bitmap.reset(FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0));
+    }
+    return bitmap.get();
+}
+
 }  // namespace bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <FreeImage.h>
+
 #include <string>
 
 namespace bench {
@@ -13,6 +15,10 @@ enum class PictureKind {
 // written once per run into a temporary folder that is removed at exit.
 // Returns its path.
 std::string bench_picture(int megapixels, PictureKind kind);
+
+// FreeImage's full-size decode of bench_picture(megapixels, kind), loaded
+// once per run and kept.
+FIBITMAP* picture_bitmap(int megapixels, PictureKind kind);
 
 // Width and height used for a size.
 int picture_width(int megapixels);

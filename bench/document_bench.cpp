@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_memory.h"
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
@@ -87,17 +88,6 @@ void report(benchmark::State& state, const std::string& name, const PairedTimes&
     bench::add_summary_line(line);
 }
 
-// Full-resolution FreeImage bitmaps of the generated JPEGs, loaded once.
-FIBITMAP* source_bitmap(int megapixels, bench::PictureKind kind) {
-    static std::map<std::pair<int, bench::PictureKind>, FreeImageBitmap> loaded;
-    FreeImageBitmap& bitmap = loaded[{megapixels, kind}];
-    if (!bitmap) {
-        const std::string path = bench::bench_picture(megapixels, kind);
-        bitmap.reset(FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0));
-    }
-    return bitmap.get();
-}
-
 // The rebuild done the plain way: crop, scale, four enlargements of output 0
 // and two new display images.
 struct LiteralRebuild {
@@ -132,7 +122,7 @@ struct CopiedDocument {
 void BM_Rebuild(benchmark::State& state) {
     const int megapixels = static_cast<int>(state.range(0));
     const bool quarter = state.range(1) == 1;
-    FIBITMAP* source = source_bitmap(megapixels, bench::PictureKind::jpeg);
+    FIBITMAP* source = bench::picture_bitmap(megapixels, bench::PictureKind::jpeg);
     const int width = static_cast<int>(FreeImage_GetWidth(source));
     const int height = static_cast<int>(FreeImage_GetHeight(source));
     const gfx::Rect selection = quarter ? gfx::Rect{width / 4, height / 4, width / 4 + width / 2, height / 4 + height / 2}
@@ -222,65 +212,15 @@ void BM_Load(benchmark::State& state) {
     report(state, name, times, megapixels == goal_megapixels && kind == bench::PictureKind::jpeg ? load_goal : 0.0);
 }
 
-// A value in kB from /proc/self/status ("VmRSS", "VmHWM").
-long status_kilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
-struct PeakMemory {
-    int loaded = 0;
-    long baseline_kb = -1;
-    long peak_kb = -1;
-};
-
-// Loads the file in a child process and measures how far its resident
-// memory rose above what it started with.
-PeakMemory measure_load_in_child(const std::string& path) {
-    PeakMemory result;
-    int channel[2];
-    if (::pipe(channel) != 0) return result;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        {
-            // Start the high-water mark afresh at the current size.
-            std::ofstream reset("/proc/self/clear_refs");
-            reset << "5";
-        }
-        PeakMemory measured;
-        measured.baseline_kb = status_kilobytes("VmRSS");
-        {
-            ImageDocument document;
-            measured.loaded = document.load(path, gfx::Canvas()) ? 1 : 0;
-            measured.peak_kb = status_kilobytes("VmHWM");
-        }
-        const ssize_t written = ::write(channel[1], &measured, sizeof measured);
-        ::_exit(written == sizeof measured ? 0 : 1);
-    }
-    ::close(channel[1]);
-    if (child > 0) {
-        if (::read(channel[0], &result, sizeof result) != sizeof result) result = PeakMemory{};
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
-    ::close(channel[0]);
-    return result;
-}
-
 void BM_LoadPeakMemory(benchmark::State& state) {
     const std::string path = bench::bench_picture(goal_megapixels, bench::PictureKind::jpeg);
     const int width = bench::picture_width(goal_megapixels);
     const int height = bench::picture_height(goal_megapixels);
     const double bitmap_mb = ((width * 3 + 3) / 4 * 4) * static_cast<double>(height) / (1024.0 * 1024.0);
-    PeakMemory peak;
+    bench::PeakMemory peak;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        peak = measure_load_in_child(path);
+        peak = bench::measure_load_in_child(path);
         state.SetIterationTime(milliseconds_since(start) / 1000.0);
     }
     if (peak.loaded != 1 || peak.peak_kb < 0 || peak.baseline_kb < 0) {

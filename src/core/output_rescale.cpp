@@ -1,5 +1,7 @@
 #include "core/output_rescale.h"
 
+#include "core/box_reduce.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +78,7 @@ bool can_repeat_pixels(FIBITMAP* bitmap) {
 
 FreeImageBitmap scale_selection(FIBITMAP* source, const gfx::Rect& selection, int width,
                                 int height) {
+    if (can_box_reduce(source, selection, width, height)) return box_reduce(source, selection, width, height);
     if (can_scale_part_directly(source)) {
         return FreeImageBitmap(FreeImage_RescaleRect(source, width, height, selection.left,
                                                      selection.top, selection.right,

@@ -10,8 +10,10 @@ namespace core {
 // Output 0: the selection of `source` (picture coordinates, top-down, right and
 // bottom exclusive) scaled to width x height with the box filter. Byte for byte
 // what FreeImage_Copy of the selection followed by FreeImage_Rescale gives, but
-// without copying the selection first where FreeImage can scale a part of a
-// bitmap directly. Null when FreeImage cannot make the bitmap.
+// from our own integer reduction for 8-bit grey, 24- and 32-bit pictures
+// (box_reduce), and elsewhere without copying the selection first where
+// FreeImage can scale a part of a bitmap directly. Null when the bitmap cannot
+// be made.
 FreeImageBitmap scale_selection(FIBITMAP* source, const gfx::Rect& selection, int width,
                                 int height);
 

@@ -43,6 +43,21 @@ bool Pixelation::set_target_size(int size) {
     return true;
 }
 
+void Pixelation::set_selection_and_target_size(const std::optional<gfx::Rect>& rect, std::optional<int> size) {
+    bool changed = false;
+    if (rect && fits(*rect) &&
+        (rect->left != selection_.left || rect->top != selection_.top || rect->right != selection_.right ||
+         rect->bottom != selection_.bottom)) {
+        selection_ = *rect;
+        changed = true;
+    }
+    if (size && is_valid_target_size(*size) && *size != target_size_) {
+        target_size_ = *size;
+        changed = true;
+    }
+    if (changed) rebuild();
+}
+
 void Pixelation::rebuild() { install(scale_selection(picture_.get(), selection_, target_size_, target_size_)); }
 
 void Pixelation::install(FreeImageBitmap output0) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/free_image_bitmap.h"
 #include "gfx/geometry.h"
@@ -45,6 +46,9 @@ public:
     // Sets the target size when it is from 1 to 64; otherwise nothing changes.
     // Returns whether `size` is now the target size.
     bool set_target_size(int size);
+    // Both of the above in one step, each part given or not and refused on
+    // its own as they refuse it, with at most one rebuild.
+    void set_selection_and_target_size(const std::optional<gfx::Rect>& rect, std::optional<int> size);
 
     // The outputs; all null only when the first build failed (out of memory).
     FIBITMAP* output(int index) const { return outputs_[static_cast<std::size_t>(index)].get(); }

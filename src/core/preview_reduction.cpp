@@ -5,26 +5,32 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/box_row_sums.h"
+
 namespace core {
 
 namespace {
 
 constexpr int alpha_index = 3;  // the alpha byte of bgra32 and rgba32
 
-// Adds one row of pixels into the per-column sums of its blocks.
-void add_row_opaque(const std::uint8_t* row, int width, int factor, std::uint64_t* sums) {
-    for (int x0 = 0; x0 < width; x0 += factor, sums += 3) {
-        const int x1 = std::min(width, x0 + factor);
-        std::uint32_t s0 = 0, s1 = 0, s2 = 0;
-        for (const std::uint8_t* p = row + 3 * x0; p != row + 3 * x1; p += 3) {
-            s0 += p[0];
-            s1 += p[1];
-            s2 += p[2];
-        }
-        sums[0] += s0;
-        sums[1] += s1;
-        sums[2] += s2;
+// The blocks of one row as runs of pixels.
+std::vector<BoxRun> row_blocks(int width, int factor) {
+    std::vector<BoxRun> blocks;
+    for (int x0 = 0; x0 < width; x0 += factor) {
+        BoxRun block;
+        block.first = x0;
+        block.count = std::min(width - x0, factor);
+        blocks.push_back(block);
     }
+    return blocks;
+}
+
+// Adds one row of pixels into the per-column sums of its blocks, with the
+// vector sums of the box reduction.
+void add_row_opaque(const std::uint8_t* row, const std::vector<BoxRun>& blocks, std::uint32_t* row_sums,
+                    std::uint64_t* sums) {
+    sum_box_runs(row, blocks.data(), static_cast<int>(blocks.size()), 3, row_sums, BoxKernel::fastest);
+    for (std::size_t i = 0; i < blocks.size() * 3; ++i) sums[i] += row_sums[i];
 }
 
 // Sums of alpha and of each colour times alpha.
@@ -91,6 +97,8 @@ gfx::PixelBuffer reduce_by_blocks(const gfx::PixelBuffer& pixels, int factor) {
 
     gfx::PixelBuffer reduced(out_width, out_height, pixels.format());
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(out_width) * channels);
+    const std::vector<BoxRun> blocks = row_blocks(width, factor);
+    std::vector<std::uint32_t> row_sums(sums.size());
     for (int oy = 0; oy < out_height; ++oy) {
         const int y0 = oy * factor;
         const int y1 = std::min(height, y0 + factor);
@@ -99,7 +107,7 @@ gfx::PixelBuffer reduce_by_blocks(const gfx::PixelBuffer& pixels, int factor) {
             if (with_alpha) {
                 add_row_with_alpha(pixels.row(y), width, factor, sums.data());
             } else {
-                add_row_opaque(pixels.row(y), width, factor, sums.data());
+                add_row_opaque(pixels.row(y), blocks, row_sums.data(), sums.data());
             }
         }
         if (with_alpha) {

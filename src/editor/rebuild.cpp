@@ -12,8 +12,9 @@ void ImageDocument::set_selection_and_size(gfx::RectF rect, int width, int heigh
     const float picture_height = static_cast<float>(pixelation_->picture_height());
     const bool rect_passes = rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0.0f &&
                              rect.top >= 0.0f && rect.right <= picture_width && rect.bottom <= picture_height;
-    if (rect_passes) pixelation_->set_selection(rounded);
-    if (width == height) pixelation_->set_target_size(width);
+    // One rebuild when both change.
+    pixelation_->set_selection_and_target_size(rect_passes ? std::optional<gfx::Rect>(rounded) : std::nullopt,
+                                               width == height ? std::optional<int>(width) : std::nullopt);
     rebuild_outputs();
 }
 

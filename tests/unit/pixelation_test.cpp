@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "document_test_support.h"
 
 namespace {
@@ -78,6 +81,42 @@ TEST(Pixelation, OutputsAreTheSelectionOnly) {
                 ASSERT_EQ(0, c.b) << "output " << i << " at " << x << ", " << y;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Both at once: each part refused on its own, and one rebuild at most.
+TEST(Pixelation, SelectionAndSizeTogetherRebuildAtMostOnce) {
+    struct Step {
+        const char* name;
+        std::optional<gfx::Rect> rect;
+        std::optional<int> size;
+        gfx::Rect selection;  // afterwards
+        int target;           // afterwards
+        int rebuilds;
+    };
+    const Step steps[] = {
+        {"both change", gfx::Rect{10, 10, 50, 50}, 8, {10, 10, 50, 50}, 8, 1},
+        {"neither changes", gfx::Rect{10, 10, 50, 50}, 8, {10, 10, 50, 50}, 8, 0},
+        {"nothing given", std::nullopt, std::nullopt, {10, 10, 50, 50}, 8, 0},
+        {"refused rectangle, new size", gfx::Rect{0, 0, 121, 90}, 4, {10, 10, 50, 50}, 4, 1},
+        {"new rectangle, refused size", gfx::Rect{0, 0, 60, 60}, 65, {0, 0, 60, 60}, 4, 1},
+        {"only the size", std::nullopt, 16, {0, 0, 60, 60}, 16, 1},
+    };
+    core::Pixelation pixelation = make_pixelation(120, 90);
+    for (const Step& step : steps) {
+        const std::uint64_t before = pixelation.version();
+        pixelation.set_selection_and_target_size(step.rect, step.size);
+        EXPECT_EQ(step.selection.left, pixelation.selection().left) << step.name;
+        EXPECT_EQ(step.selection.top, pixelation.selection().top) << step.name;
+        EXPECT_EQ(step.selection.right, pixelation.selection().right) << step.name;
+        EXPECT_EQ(step.selection.bottom, pixelation.selection().bottom) << step.name;
+        EXPECT_EQ(step.target, pixelation.target_size()) << step.name;
+        EXPECT_EQ(static_cast<std::uint64_t>(step.rebuilds), pixelation.version() - before) << step.name;
+        EXPECT_EQ(static_cast<unsigned>(step.target), FreeImage_GetWidth(pixelation.output(0))) << step.name;
     }
 }
 

@@ -108,3 +108,52 @@ TEST(PreviewReduction, BigPictureKeepsAtLeastTheDrawnSizeAndItsMeanColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The block means of an opaque picture the plain way.
+gfx::PixelBuffer reduce_by_blocks_slowly(const gfx::PixelBuffer& pixels, int factor) {
+    const int out_width = (pixels.width() + factor - 1) / factor;
+    const int out_height = (pixels.height() + factor - 1) / factor;
+    gfx::PixelBuffer reduced(out_width, out_height, pixels.format());
+    for (int oy = 0; oy < out_height; ++oy) {
+        for (int ox = 0; ox < out_width; ++ox) {
+            for (int c = 0; c < 3; ++c) {
+                std::uint64_t sum = 0;
+                std::uint64_t count = 0;
+                for (int y = oy * factor; y < std::min(pixels.height(), (oy + 1) * factor); ++y) {
+                    for (int x = ox * factor; x < std::min(pixels.width(), (ox + 1) * factor); ++x, ++count) {
+                        sum += pixels.row(y)[x * 3 + c];
+                    }
+                }
+                reduced.row(oy)[ox * 3 + c] = static_cast<std::uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return reduced;
+}
+
+}  // namespace
+
+TEST(PreviewReduction, OpaqueBlocksGiveThePlainMeansByteForByte) {
+    gfx::PixelBuffer pixels(1001, 77, gfx::PixelFormat::rgb24);
+    std::uint32_t state = 99;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int i = 0; i < pixels.width() * 3; ++i) {
+            state = state * 1664525u + 1013904223u;
+            pixels.row(y)[i] = static_cast<std::uint8_t>(i / 5 + (state >> 28));
+        }
+    }
+    for (const int factor : {2, 3, 5, 6, 16, 17, 33, 77, 600}) {
+        const gfx::PixelBuffer expected = reduce_by_blocks_slowly(pixels, factor);
+        const gfx::PixelBuffer actual = core::reduce_by_blocks(pixels, factor);
+        ASSERT_EQ(expected.width(), actual.width()) << "factor " << factor;
+        ASSERT_EQ(expected.height(), actual.height()) << "factor " << factor;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                ASSERT_EQ(pixel(expected, x, y), pixel(actual, x, y))
+                    << "1001 x 77 picture, factor " << factor << ", pixel " << x << ", " << y;
+            }
+        }
+    }
+}

@@ -1,0 +1,251 @@
+// The rows `Target/<row>`: each measures ours against its reference in the
+// same run, interleaved, and reports `ratio` (median of ours over median of
+// the reference) and `goal`. See which hold at a glance with
+//   tessora_bench --benchmark_filter='^Target/' --benchmark_format=json
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "bench_memory.h"
+#include "bench_pictures.h"
+#include "bench_statistics.h"
+#include "bench_summary.h"
+#include "core/box_reduce.h"
+#include "core/free_image_bitmap.h"
+#include "core/load_picture.h"
+#include "core/output_rescale.h"
+#include "core/pixelation.h"
+#include "editor/image_document.h"
+
+namespace {
+
+using bench::median;
+using Clock = std::chrono::steady_clock;
+using core::FreeImageBitmap;
+
+constexpr int target_size = 32;
+constexpr double rebuild_goal = 1.5;
+constexpr double load_goal = 1.3;
+constexpr double load_memory_goal = 2.2;
+// Measurements per row (each a pair of ours and the reference); the medians
+// are reported.
+constexpr int rebuild_repetitions = 15;
+constexpr int load_repetitions = 7;
+constexpr int memory_repetitions = 3;
+
+double milliseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of this thread: for work on one thread it leaves out the
+// time other processes held the processor, which on a shared 2-core machine
+// is most of the spread between runs.
+double thread_cpu_milliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
+
+// The least a reduction has to do: one sum over every byte of the selection,
+// on one thread, as fast as the processor adds bytes.
+std::uint64_t sum_selection_bytes(FIBITMAP* bitmap, const gfx::Rect& s) {
+    const int bytes_per_pixel = static_cast<int>(FreeImage_GetBPP(bitmap)) / 8;
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    const int row_bytes = (s.right - s.left) * bytes_per_pixel;
+    std::uint64_t total = 0;
+    for (int y = height - s.bottom; y < height - s.top; ++y) {
+        const BYTE* p = FreeImage_GetScanLine(bitmap, y) + s.left * bytes_per_pixel;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sums = zero;
+        for (; i + 16 <= row_bytes; i += 16) {
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+        }
+        total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(sums, 8)));
+#endif
+        for (; i < row_bytes; ++i) total += p[i];
+    }
+    return total;
+}
+
+struct Times {
+    std::vector<double> ours;       // processor time for the rebuild rows
+    std::vector<double> reference;
+    std::vector<double> shipped;    // the rebuild as the program runs it
+    std::vector<double> freeimage;  // the rebuild before: FreeImage_RescaleRect
+    std::vector<double> reduce;     // output 0 alone, one thread
+    std::vector<double> ours_cpu;   // processor time of all threads, where measured
+    std::vector<double> reference_cpu;
+};
+
+double process_cpu_milliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
+
+void report(benchmark::State& state, const std::string& row, const Times& times, double goal,
+            const char* reference_name) {
+    const double ours = median(times.ours);
+    const double reference = median(times.reference);
+    const double ratio = reference > 0.0 ? ours / reference : 0.0;
+    state.counters["ours_ms"] = ours;
+    state.counters["reference_ms"] = reference;
+    state.counters["ratio"] = ratio;
+    state.counters["goal"] = goal;
+    if (!times.ours_cpu.empty()) {
+        state.counters["ours_cpu_ms"] = median(times.ours_cpu);
+        state.counters["reference_cpu_ms"] = median(times.reference_cpu);
+    }
+    char line[300];
+    std::snprintf(line, sizeof line, "%-33s ours %8.2f ms  %s %8.2f ms  ratio %.3f  goal <= %.2f: %s",
+                  row.c_str(), ours, reference_name, reference, ratio, goal, ratio <= goal ? "met" : "MISSED");
+    std::string lines = line;
+    if (!times.shipped.empty()) {
+        const double shipped = median(times.shipped);
+        const double freeimage = median(times.freeimage);
+        state.counters["shipped_wall_ms"] = shipped;
+        state.counters["freeimage_wall_ms"] = freeimage;
+        state.counters["reduce_ms"] = median(times.reduce);
+        std::snprintf(line, sizeof line,
+                      "  %-32s wall time: as shipped %8.2f ms; before, with FreeImage_RescaleRect, %8.2f ms",
+                      "", shipped, freeimage);
+        lines += std::string("\n") + line;
+    }
+    bench::set_summary_lines(row, lines);
+}
+
+// The rebuild of output 0 and its four enlargements.
+template <typename Scale>
+void rebuild(Scale scale, FIBITMAP* source, const gfx::Rect& selection, FreeImageBitmap (&outputs)[5]) {
+    outputs[0] = scale(source, selection);
+    for (int i = 1; i < 5; ++i) outputs[i] = core::enlarge(outputs[0].get(), 1 << i);
+    benchmark::DoNotOptimize(outputs[4].get());
+}
+
+void rebuild_row(benchmark::State& state, const std::string& row, int megapixels, bool quarter) {
+    FIBITMAP* source = bench::picture_bitmap(megapixels, bench::PictureKind::jpeg);
+    const int width = static_cast<int>(FreeImage_GetWidth(source));
+    const int height = static_cast<int>(FreeImage_GetHeight(source));
+    const gfx::Rect selection = quarter ? gfx::Rect{width / 4, height / 4, width / 4 + width / 2, height / 4 + height / 2}
+                                        : gfx::Rect{0, 0, width, height};
+    const auto one_thread = [](FIBITMAP* bitmap, const gfx::Rect& s) {
+        return core::box_reduce(bitmap, s, target_size, target_size, core::BoxKernel::fastest, 1);
+    };
+    const auto shipped = [](FIBITMAP* bitmap, const gfx::Rect& s) {
+        return core::scale_selection(bitmap, s, target_size, target_size);
+    };
+    const auto freeimage = [](FIBITMAP* bitmap, const gfx::Rect& s) {
+        return FreeImageBitmap(FreeImage_RescaleRect(bitmap, target_size, target_size, s.left, s.top, s.right,
+                                                     s.bottom, FILTER_BOX, 0));
+    };
+    FreeImageBitmap outputs[5];
+    Times times;
+    for (auto _ : state) {
+      for (int repetition = 0; repetition < rebuild_repetitions; ++repetition) {
+        double cpu_start = thread_cpu_milliseconds();
+        benchmark::DoNotOptimize(sum_selection_bytes(source, selection));
+        times.reference.push_back(thread_cpu_milliseconds() - cpu_start);
+        cpu_start = thread_cpu_milliseconds();
+        rebuild(one_thread, source, selection, outputs);
+        times.ours.push_back(thread_cpu_milliseconds() - cpu_start);
+        cpu_start = thread_cpu_milliseconds();
+        outputs[0] = one_thread(source, selection);
+        times.reduce.push_back(thread_cpu_milliseconds() - cpu_start);
+        // Wall time for these: the shipped rebuild may use two threads.
+        Clock::time_point start = Clock::now();
+        rebuild(shipped, source, selection, outputs);
+        times.shipped.push_back(milliseconds_since(start));
+        start = Clock::now();
+        rebuild(freeimage, source, selection, outputs);
+        times.freeimage.push_back(milliseconds_since(start));
+      }
+    }
+    report(state, row, times, rebuild_goal, "sum");
+}
+
+void BM_Target_rebuild_48mp_whole(benchmark::State& state) { rebuild_row(state, "Target/rebuild_48mp_whole", 48, false); }
+void BM_Rebuild_24mp_whole(benchmark::State& state) { rebuild_row(state, "Rebuild/24mp_whole", 24, false); }
+void BM_Target_rebuild_24mp_quarter(benchmark::State& state) {
+    rebuild_row(state, "Target/rebuild_24mp_quarter", 24, true);
+}
+
+// The editor's load (both decoders on two threads, output 0, the preview)
+// against one FreeImage decode of the same file.
+void BM_Target_load_24mp_jpeg(benchmark::State& state) {
+    const std::string path = bench::bench_picture(24, bench::PictureKind::jpeg);
+    Times times;
+    for (auto _ : state) {
+      for (int repetition = 0; repetition < load_repetitions; ++repetition) {
+        double cpu_start = process_cpu_milliseconds();
+        Clock::time_point start = Clock::now();
+        {
+            const FreeImageBitmap decoded(FreeImage_Load(FIF_JPEG, path.c_str(), 0));
+            benchmark::DoNotOptimize(decoded.get());
+        }
+        times.reference.push_back(milliseconds_since(start));
+        times.reference_cpu.push_back(process_cpu_milliseconds() - cpu_start);
+        cpu_start = process_cpu_milliseconds();
+        start = Clock::now();
+        {
+            ImageDocument document;
+            if (!document.load(path, gfx::Canvas())) state.SkipWithError("load failed");
+        }
+        times.ours.push_back(milliseconds_since(start));
+        times.ours_cpu.push_back(process_cpu_milliseconds() - cpu_start);
+      }
+    }
+    report(state, "Target/load_24mp_jpeg", times, load_goal, "one decode");
+}
+
+// Peak resident memory added by the load over the FreeImage bitmap's size.
+void BM_Target_load_24mp_jpeg_memory(benchmark::State& state) {
+    const std::string path = bench::bench_picture(24, bench::PictureKind::jpeg);
+    const int width = bench::picture_width(24);
+    const int height = bench::picture_height(24);
+    const double bitmap_mb = ((width * 3 + 3) / 4 * 4) * static_cast<double>(height) / (1024.0 * 1024.0);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+      for (int repetition = 0; repetition < memory_repetitions; ++repetition) {
+        const bench::PeakMemory peak = bench::measure_load_in_child(path);
+        if (peak.loaded != 1 || peak.peak_kb < 0 || peak.baseline_kb < 0) {
+            state.SkipWithError("the child could not load or measure");
+            return;
+        }
+        ratios.push_back((peak.peak_kb - peak.baseline_kb) / 1024.0 / bitmap_mb);
+      }
+    }
+    const double ratio = median(ratios);
+    state.counters["bitmap_MB"] = bitmap_mb;
+    state.counters["ratio"] = ratio;
+    state.counters["goal"] = load_memory_goal;
+    char line[300];
+    std::snprintf(line, sizeof line, "Target/%-26s peak rise %.3f x the %.1f MB bitmap  goal <= %.2f: %s",
+                  "load_24mp_jpeg_memory", ratio, bitmap_mb, load_memory_goal,
+                  ratio <= load_memory_goal ? "met" : "MISSED");
+    bench::set_summary_lines("load_24mp_jpeg_memory", line);
+}
+
+// Memory first, while this process holds no big bitmaps of its own. No
+// options that would lengthen the names: each row repeats itself inside.
+BENCHMARK(BM_Target_load_24mp_jpeg_memory)->Name("Target/load_24mp_jpeg_memory")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Target_load_24mp_jpeg)->Name("Target/load_24mp_jpeg")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Target_rebuild_24mp_quarter)->Name("Target/rebuild_24mp_quarter")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Target_rebuild_48mp_whole)->Name("Target/rebuild_48mp_whole")->Unit(benchmark::kMillisecond);
+// Not a row of its own: the whole 24 MP picture, for the figures before and after.
+BENCHMARK(BM_Rebuild_24mp_whole)->Name("Rebuild/24mp_whole")->Unit(benchmark::kMillisecond);
+
+}  // namespace
