@@ -51,6 +51,7 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
         if (app.document) {
             app.draw_help_text();
             app.document->draw();
+            app.draw_status_line();
         } else {
             app.draw_start_screen();
         }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/status_line.h"
 #include "editor/image_document.h"
 #include "gfx/canvas.h"
 #include "gfx/font.h"
@@ -16,7 +18,7 @@ class InputState;
 std::string executable_folder();
 
 // The program: the loaded document (or none), the window's graphic context,
-// the quit flag and the logo.
+// the quit flag, the logo, the status line and where the last picture came from.
 class Application {
 public:
     Application() = default;
@@ -31,11 +33,19 @@ public:
     // view/start_screen.cpp
     void draw_start_screen();
     void draw_help_text();
+    // app/status_line_view.cpp
+    void draw_status_line();
 
     std::unique_ptr<ImageDocument> document;
     gfx::Canvas gc;
     bool quit = false;
     gfx::Image logo;
+    StatusLine status_line;
+    // The time for the status line; tests put in a clock of their own.
+    std::function<StatusLine::Clock::time_point()> clock = StatusLine::Clock::now;
+    // The folder of the last picture loaded in this run, where the open
+    // dialog starts; "" before the first.
+    std::string last_picture_folder;
 };
 
 int application_entry(const std::vector<std::string>& args);

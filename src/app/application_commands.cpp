@@ -6,8 +6,11 @@
 
 #include "app/application.h"
 #include "app/input_state.h"
+#include "app/status_text.h"
 #include "dialogs/dialogs.h"
 #include "editor/image_document.h"
+#include "editor/ui_fonts.h"
+#include "gfx/busy_cursor.h"
 #include "gfx/key_codes.h"
 #include "messages/messages.h"
 
@@ -17,17 +20,30 @@ namespace keys = gfx::keys;
 
 bool hit(const InputState& input, int key) { return input.key_hit[key] != 0; }
 
+// The help text names + - * /: the keypad's keys and the main keyboard's do the same.
+bool hit_plus(const InputState& input) { return hit(input, keys::keypad_plus) || hit(input, keys::main_equals_plus); }
+bool hit_minus(const InputState& input) { return hit(input, keys::keypad_minus) || hit(input, keys::main_minus); }
+bool hit_multiply(const InputState& input) {
+    return hit(input, keys::keypad_multiply) || hit(input, keys::main_asterisk);
+}
+bool hit_divide(const InputState& input) { return hit(input, keys::keypad_divide) || hit(input, keys::main_slash); }
+
 // L: the new picture goes into a document of its own and replaces the loaded
 // one only once it has loaded, so a file that fails never costs the user the
 // picture they were working on.
 void load_command(Application& app) {
     if (app.document && !dialogs().ask_yes_no(messages::replace_question, messages::replace_caption)) return;
 
-    const std::string path = dialogs().open_file();
+    const std::string path = dialogs().open_file(app.last_picture_folder);
     if (path.empty()) return;
 
     auto candidate = std::make_unique<ImageDocument>();
-    if (candidate->load(path, app.gc)) {
+    const bool loaded = [&] {
+        const gfx::BusyCursor busy;
+        return candidate->load(path, app.gc);
+    }();
+    if (loaded) {
+        app.last_picture_folder = candidate->picture_folder();
         app.document = std::move(candidate);
     } else {
         dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
@@ -43,20 +59,40 @@ void arrow_command(ImageDocument& document, const InputState& input, int dx, int
     }
 }
 
+// S: the outputs, then a line saying what became of them.
+void save_command(Application& app) {
+    const ImageDocument::SaveResult saved = app.document->save_outputs();
+    switch (saved.outcome) {
+    case ImageDocument::SaveResult::Outcome::cancelled:
+        break;
+    case ImageDocument::SaveResult::Outcome::saved:
+        app.status_line.show(saved_status_text(saved.chosen_path, status_line_width,
+                                               [](const std::string& text) {
+                                                   return ui_fonts[caption_font].text_width(text);
+                                               }),
+                             app.clock());
+        break;
+    case ImageDocument::SaveResult::Outcome::failed:
+        app.status_line.show(messages::not_saved_status, app.clock());
+        break;
+    }
+}
+
 // Drag, size step, one of zoom-or-arrows, save: always in this order, so a
 // save sees every change made in the same frame.
-void document_commands(ImageDocument& document, const InputState& input) {
+void document_commands(Application& app, const InputState& input) {
+    ImageDocument& document = *app.document;
     if (input.drag_done) document.select_by_drag(input.press_pos, input.release_pos);
 
-    if (hit(input, keys::keypad_plus)) {
+    if (hit_plus(input)) {
         document.grow_target();
-    } else if (hit(input, keys::keypad_minus)) {
+    } else if (hit_minus(input)) {
         document.shrink_target();
     }
 
-    if (hit(input, keys::keypad_multiply)) {
+    if (hit_multiply(input)) {
         document.zoom_in();
-    } else if (hit(input, keys::keypad_divide)) {
+    } else if (hit_divide(input)) {
         document.zoom_out();
     } else if (hit(input, keys::left)) {
         arrow_command(document, input, -1, 0);
@@ -68,7 +104,7 @@ void document_commands(ImageDocument& document, const InputState& input) {
         arrow_command(document, input, 0, +1);
     }
 
-    if (hit(input, keys::s)) document.save_outputs();
+    if (hit(input, keys::s)) save_command(app);
 }
 
 }  // namespace
@@ -79,5 +115,5 @@ void Application::update(InputState& input) {
 
     if (hit(input, keys::l)) load_command(*this);
 
-    if (document) document_commands(*document, input);
+    if (document) document_commands(*this, input);
 }

@@ -21,6 +21,15 @@ std::string before_last_dot(const std::string& path) {
     return path.substr(0, dot);
 }
 
+std::string file_name_part(const std::string& path) {
+    const auto separator = path.find_last_of(path_separators);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string proposed_output_name(const std::string& picture_path) {
+    return before_last_dot(file_name_part(picture_path)) + ".png";
+}
+
 std::string output_file_name(const std::string& base, int index) {
     return base + "_" + std::to_string(1 << index) + ".png";
 }

@@ -16,6 +16,14 @@ std::string before_last_dot(const std::string& path);
 // The name of output `index` for files based on `base`: "<base>_<2^index>.png".
 std::string output_file_name(const std::string& base, int index);
 
+// The file-name part of a path: everything after its last folder separator.
+std::string file_name_part(const std::string& path);
+
+// The name the save dialog proposes for the outputs of the picture at
+// `picture_path`: its file name with ".png" for its extension, so that
+// "coffee.png" is proposed for ".../coffee.jpg".
+std::string proposed_output_name(const std::string& picture_path);
+
 // One output file that could not be written, and why.
 struct FileFailure {
     std::string file;

@@ -8,10 +8,13 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "gfx/picture_extensions.h"
 #include "gfx/window.h"
 
 namespace {
@@ -21,6 +24,7 @@ const char* const save_title = "Save as an image";
 const char* const cancel_label = "_Cancel";
 const char* const open_label = "_Open";
 const char* const save_label = "_Save";
+const char* const pictures_name = "Pictures";
 const char* const all_files_name = "All Files";
 // GTK's "*.*" would hide names without a dot; "*" lists every file.
 const char* const all_files_pattern = "*";
@@ -86,6 +90,49 @@ gboolean take_focus_when_mapped(GtkWidget* widget, GdkEvent*, gpointer) {
     return FALSE;
 }
 
+// A glob pattern matching "*.<extension>" in any letter case: GTK's patterns
+// are case-sensitive, so each letter becomes a "[pP]" pair.
+std::string any_case_pattern(const std::string& extension) {
+    std::string pattern = "*.";
+    for (const char c : extension) {
+        const auto letter = static_cast<unsigned char>(c);
+        if (std::isalpha(letter)) {
+            pattern += '[';
+            pattern += static_cast<char>(std::tolower(letter));
+            pattern += static_cast<char>(std::toupper(letter));
+            pattern += ']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
+// A filter named `name` for files matching any of `patterns`; the chooser takes it over.
+void add_filter(GtkFileChooser* chooser, const char* name, const std::vector<std::string>& patterns) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, name);
+    for (const std::string& pattern : patterns) gtk_file_filter_add_pattern(filter, pattern.c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+}
+
+std::vector<std::string> picture_patterns() {
+    std::vector<std::string> patterns;
+    for (const char* extension : gfx::picture_extensions) patterns.push_back(any_case_pattern(extension));
+    return patterns;
+}
+
+bool is_folder(const char* path) { return path != nullptr && g_file_test(path, G_FILE_TEST_IS_DIR); }
+
+// The folder asked for, else the user's Pictures folder, else home: never
+// GTK's "Recent", which is empty on a new machine.
+std::string start_folder_or_default(const std::string& folder) {
+    if (!folder.empty() && is_folder(folder.c_str())) return folder;
+    const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+    if (is_folder(pictures)) return pictures;
+    return g_get_home_dir();
+}
+
 // Shows the dialog modally over the program's window; returns the response.
 gint run_dialog(GtkWidget* dialog) {
     g_signal_connect(dialog, "map-event", G_CALLBACK(take_focus_when_mapped), nullptr);
@@ -96,21 +143,23 @@ gint run_dialog(GtkWidget* dialog) {
     return gtk_dialog_run(GTK_DIALOG(dialog));
 }
 
-std::string file_dialog(const char* title, GtkFileChooserAction action, const char* accept_label) {
+std::string file_dialog(const char* title, GtkFileChooserAction action, const char* accept_label,
+                        const std::string& start_folder, const std::string& proposed_name) {
     if (!gtk_ready()) return "";
     DialogGuard guard(gtk_file_chooser_dialog_new(title, nullptr, action, cancel_label, GTK_RESPONSE_CANCEL,
                                                   accept_label, GTK_RESPONSE_ACCEPT, nullptr));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(guard.widget());
     gtk_dialog_set_default_response(GTK_DIALOG(guard.widget()), GTK_RESPONSE_ACCEPT);
-
-    GtkFileFilter* all_files = gtk_file_filter_new();  // the chooser takes it over
-    gtk_file_filter_set_name(all_files, all_files_name);
-    gtk_file_filter_add_pattern(all_files, all_files_pattern);
-    gtk_file_chooser_add_filter(chooser, all_files);
+    gtk_file_chooser_set_current_folder(chooser, start_folder_or_default(start_folder).c_str());
 
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        if (!proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, proposed_name.c_str());
+    } else {
+        // The first filter added is the one in force when the dialog opens.
+        add_filter(chooser, pictures_name, picture_patterns());
     }
+    add_filter(chooser, all_files_name, {all_files_pattern});
 
     if (run_dialog(guard.widget()) != GTK_RESPONSE_ACCEPT) return "";
     const OwnedText file_name(gtk_file_chooser_get_filename(chooser));
@@ -126,9 +175,13 @@ GtkWidget* message_box(GtkMessageType type, GtkButtonsType buttons, const std::s
 
 }  // namespace
 
-std::string open_file_dialog() { return file_dialog(open_title, GTK_FILE_CHOOSER_ACTION_OPEN, open_label); }
+std::string open_file_dialog(std::string start_folder) {
+    return file_dialog(open_title, GTK_FILE_CHOOSER_ACTION_OPEN, open_label, start_folder, "");
+}
 
-std::string save_file_dialog() { return file_dialog(save_title, GTK_FILE_CHOOSER_ACTION_SAVE, save_label); }
+std::string save_file_dialog(std::string start_folder, std::string proposed_name) {
+    return file_dialog(save_title, GTK_FILE_CHOOSER_ACTION_SAVE, save_label, start_folder, proposed_name);
+}
 
 bool ask_yes_no(std::string text, std::string caption) {
     if (!gtk_ready()) return false;

@@ -9,8 +9,14 @@ class Window;
 
 // The system's file dialogs and question boxes. Each returns a plain value;
 // an empty string means nothing was chosen.
-std::string open_file_dialog();
-std::string save_file_dialog();
+
+// Asks for a picture to open, starting in `start_folder`; when that is empty
+// or no folder, in the user's Pictures folder, else the home folder. The
+// first filter shows only the picture files the program reads.
+std::string open_file_dialog(std::string start_folder);
+// Asks for the name to save under, starting in `start_folder` (as above) with
+// `proposed_name` filled in.
+std::string save_file_dialog(std::string start_folder, std::string proposed_name);
 bool ask_yes_no(std::string text, std::string caption);
 // An error message with an OK button.
 void show_error_message(std::string text, std::string caption);
@@ -22,8 +28,8 @@ void set_dialog_owner(gfx::Window* window);
 // The one way the rest of the program reaches the dialogs, so that tests can
 // answer them. Defaults to the functions above.
 struct Dialogs {
-    std::function<std::string()> open_file = open_file_dialog;
-    std::function<std::string()> save_file = save_file_dialog;
+    std::function<std::string(std::string start_folder)> open_file = open_file_dialog;
+    std::function<std::string(std::string start_folder, std::string proposed_name)> save_file = save_file_dialog;
     std::function<bool(std::string, std::string)> ask_yes_no = ::ask_yes_no;
     std::function<void(std::string, std::string)> show_error = show_error_message;
 };

@@ -50,12 +50,24 @@ public:
     void zoom_in();
     void zoom_out();
 
-    // Saving (editor/save_outputs.cpp): asks for a name, writes the five
-    // files and shows what could not be written. True when all were written.
-    bool save_outputs();
+    // What one save came to, and the name chosen in the dialog.
+    struct SaveResult {
+        enum class Outcome { cancelled, saved, failed };
+        Outcome outcome = Outcome::cancelled;
+        std::string chosen_path;
+    };
+    // Saving (editor/save_outputs.cpp): asks for a name, starting in the
+    // picture's folder with its name as a PNG, writes the five files and
+    // shows what could not be written.
+    SaveResult save_outputs();
 
     // The editor view (editor/editor_view.cpp).
     void draw();
+
+    // The loaded picture's file as it was given to load; "" after open.
+    const std::string& picture_path() const { return picture_path_; }
+    // The folder that holds the picture, as an absolute path; "" after open.
+    std::string picture_folder() const;
 
     const core::Pixelation& pixelation() const { return *pixelation_; }
     const gfx::Rect& selection() const { return pixelation_->selection(); }
@@ -76,4 +88,5 @@ private:
     std::uint64_t shown_version_ = 0;
     int zoom_ = initial_zoom;
     core::LoadFailure load_failure_;
+    std::string picture_path_;
 };

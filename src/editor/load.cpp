@@ -1,5 +1,7 @@
 // L: reading a picture file into a new document.
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "core/load_picture.h"
@@ -12,7 +14,16 @@ bool ImageDocument::load(std::string file_name, gfx::Canvas canvas) {
         load_failure_ = loaded.error();
         return false;
     }
-    return open(std::move(loaded.value()), std::move(canvas));
+    if (!open(std::move(loaded.value()), std::move(canvas))) return false;
+    picture_path_ = std::move(file_name);
+    return true;
+}
+
+std::string ImageDocument::picture_folder() const {
+    if (picture_path_.empty()) return "";
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(picture_path_, error);
+    return error ? "" : absolute.parent_path().string();
 }
 
 bool ImageDocument::open(core::LoadedPicture picture, gfx::Canvas canvas) {

@@ -38,7 +38,7 @@ void deliver_key(const SDL_KeyboardEvent& key) {
         return;
     }
     InputEvent event;
-    event.id = virtual_key_from_sdl(key.keysym.sym);
+    event.id = key_id_from_sdl(key.keysym.sym, key.keysym.mod);
     if (event.id == unknown_key) {
         return;  // keys without a virtual-key code are not reported
     }

@@ -86,6 +86,12 @@ int Font::height() const { return impl_ ? impl_->height : 0; }
 
 int Font::line_step() const { return impl_ ? impl_->line_step : 0; }
 
+int Font::text_width(const std::string& text) const {
+    int width = 0;
+    if (!impl_ || text.empty() || TTF_SizeUTF8(impl_->font.get(), text.c_str(), &width, nullptr) != 0) return 0;
+    return width;
+}
+
 namespace {
 
 // Renders one line in white with coverage as alpha, to be tinted when drawn.

@@ -27,6 +27,8 @@ public:
     int height() const;
     // Distance between the baselines of consecutive lines.
     int line_step() const;
+    // Width in pixels of `text` drawn on one line; 0 for an empty font.
+    int text_width(const std::string& text) const;
 
     // Draws `text` with the left end of its first line's baseline at `baseline_left`.
     // Breaks at each '\n' ('\r' is ignored); each further line is one line step lower.

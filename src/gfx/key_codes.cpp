@@ -111,4 +111,10 @@ int virtual_key_from_sdl(SDL_Keycode key) {
     return unknown_key;
 }
 
+int key_id_from_sdl(SDL_Keycode key, Uint16 modifiers) {
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    if (key == SDLK_ASTERISK || (key == SDLK_8 && shift)) return keys::main_asterisk;
+    return virtual_key_from_sdl(key);
+}
+
 }  // namespace gfx

@@ -20,11 +20,22 @@ inline constexpr int keypad_multiply = 106;
 inline constexpr int keypad_plus = 107;
 inline constexpr int keypad_minus = 109;
 inline constexpr int keypad_divide = 111;
+// The main keyboard's keys that carry + - / (US names), and its '*', which is
+// shift+8 on US layouts and has no virtual-key code: it gets an unassigned one.
+inline constexpr int main_equals_plus = 187;
+inline constexpr int main_minus = 189;
+inline constexpr int main_slash = 191;
+inline constexpr int main_asterisk = 151;
 }  // namespace keys
 
 // The Windows virtual-key code for an SDL key: letters and digits, Escape 27,
 // the arrows 37-40, and only the numeric keypad's * + - / as 106, 107, 109, 111
 // (the main keyboard's + and - are other keys).
 int virtual_key_from_sdl(SDL_Keycode key);
+
+// The program's id for a key pressed with `modifiers` (SDL's KMOD_* bits): the
+// virtual-key code, except that the main keyboard's '*' is keys::main_asterisk,
+// both as a key of its own and as shift+8 (SDL reports the unshifted key).
+int key_id_from_sdl(SDL_Keycode key, Uint16 modifiers);
 
 }  // namespace gfx

@@ -10,6 +10,12 @@ const char* const replace_question = "Source file already loaded - load new file
 const char* const replace_caption = "Source file already loaded";
 const char* const load_failed_caption = "Could not load the picture";
 const char* const save_failed_caption = "Could not save the pictures";
+const char* const not_saved_status = "not saved: see the message";
+
+std::string saved_status(const std::string& base) {
+    return "saved " + core::output_file_name(base, 0) + " ... " +
+           core::output_file_name(base, core::Pixelation::output_count - 1);
+}
 
 std::string load_failure_reason(const core::LoadFailure& failure) {
     switch (failure.kind) {

@@ -15,6 +15,14 @@ extern const char* const replace_caption;
 extern const char* const load_failed_caption;
 extern const char* const save_failed_caption;
 
+// The status line after a save whose files could not all be written (the
+// message box says which).
+extern const char* const not_saved_status;
+// The status line after a save of the files named after `base` (a file name
+// without folder or extension): its first and last file,
+// "saved coffee_1.png ... coffee_16.png".
+std::string saved_status(const std::string& base);
+
 // Why a picture could not be loaded, in one sentence.
 std::string load_failure_reason(const core::LoadFailure& failure);
 // The load-failure box's text: the file's name, then the reason.

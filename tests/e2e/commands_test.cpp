@@ -117,7 +117,12 @@ protected:
     // Waits until the true-size and the enlarged result show the outputs of
     // `selection` at `size`, then checks them.
     void expect_results(TessoraApp& app, PixelRect selection, int size, int zoom_factor, const std::string& what) {
-        const std::array<RgbImage, 5> expected = expected_outputs(photo_, selection, size);
+        expect_results_of(photo_, app, selection, size, zoom_factor, what);
+    }
+    // The same for the picture at `picture`.
+    void expect_results_of(const std::string& picture, TessoraApp& app, PixelRect selection, int size,
+                           int zoom_factor, const std::string& what) {
+        const std::array<RgbImage, 5> expected = expected_outputs(picture, selection, size);
         const RgbImage& zoomed = expected[static_cast<size_t>(std::log2(zoom_factor))];
         const int result_top = result_centre_y + size / 2 - size;
         const int zoomed_top = zoomed_centre_y + zoom_factor * size / 2 - zoom_factor * size;
@@ -308,6 +313,170 @@ TEST_F(Commands, UnloadableFileIsReportedAndThePictureStays) {
 
     const RgbImage after = app->settled_screenshot();
     EXPECT_TRUE(region_matches(after, 0, 0, before, 0, "editor-after-failed-load"));
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
+// The main keyboard's - / * = + do what the keypad's do; 8 without shift does nothing.
+TEST_F(Commands, MainKeyboardMinusSlashAsteriskAndPlusActLikeTheKeypad) {
+    TessoraApp* app = start_program();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(load_picture(*app, photo_));
+    const PixelRect whole{0, 0, photo_width, photo_height};
+    expect_results(*app, whole, 32, default_zoom_factor, "after-load");
+
+    desktop().key("minus");
+    expect_results(*app, whole, 16, default_zoom_factor, "after-minus");
+
+    desktop().key("slash");
+    expect_results(*app, whole, 16, default_zoom_factor / 2, "after-slash");
+
+    const RgbImage before_8 = app->settled_screenshot();
+    desktop().key("8");
+    const RgbImage after_8 = app->settled_screenshot();
+    EXPECT_TRUE(region_matches(after_8, 0, 0, before_8, 0, "after-8"));
+
+    // "*" is shift+8 on this keyboard.
+    desktop().key("asterisk");
+    expect_results(*app, whole, 16, default_zoom_factor, "after-asterisk");
+
+    desktop().key("equal");
+    expect_results(*app, whole, 32, default_zoom_factor, "after-equal");
+    desktop().key("plus");
+    expect_results(*app, whole, 64, default_zoom_factor, "after-plus");
+
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
+// After one picture, the open dialog starts in its folder: a bare name is enough.
+TEST_F(Commands, OpenDialogTakesABareNameFromTheLastPicturesFolder) {
+    const std::string photos = temp().file("photos");
+    fs::create_directories(photos);
+    const std::string first = photos + "/first.png";
+    const std::string other = photos + "/other.png";
+    fs::copy_file(photo_, first);
+    constexpr int other_width = 300;
+    constexpr int other_height = 240;
+    ASSERT_TRUE(write_picture(other, FIF_PNG, other_width, other_height, [](int x, int y) {
+        return block_photo_colour(y, x, other_height, other_width);
+    }));
+    TessoraApp* app = start_program();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(load_picture(*app, first));
+    expect_results_of(first, *app, {0, 0, photo_width, photo_height}, 32, default_zoom_factor, "first");
+
+    desktop().key("l");
+    ASSERT_TRUE(desktop().wait_for_window(replace_question_title, dialog_timeout)) << "no question after L";
+    sleep_for(Milliseconds(300));
+    desktop().key("alt+y");
+    ASSERT_TRUE(desktop().wait_for_window(open_dialog_title, dialog_timeout)) << "no open dialog after Yes";
+    sleep_for(Milliseconds(500));
+    ASSERT_TRUE(choose_in_open_dialog("other.png"));
+    expect_results_of(other, *app, {0, 0, other_width, other_height}, 32, default_zoom_factor, "other");
+
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
+// A position in the drawing area.
+struct DrawingPoint {
+    int x, y;
+};
+
+// The status line's area: bottom right, beside the help text.
+constexpr int status_left = 480;
+constexpr int status_top = 560;
+constexpr int status_right = 800;
+constexpr int status_bottom = 600;
+constexpr int status_min_pixels = 40;
+
+int status_pixels(const RgbImage& shot) {
+    return count_glyph_pixels(shot, status_left, status_top, status_right, status_bottom, black);
+}
+
+// Return alone saves the outputs beside the picture, named after it; a line at
+// the bottom right says so for about four seconds, and nothing else moves.
+TEST_F(Commands, ReturnAloneInTheSaveDialogSavesBesideThePicture) {
+    const std::string photos = temp().file("photos");
+    fs::create_directories(photos);
+    const std::string coffee = photos + "/coffee.jpg";
+    ASSERT_TRUE(write_picture(coffee, FIF_JPEG, photo_width, photo_height, photo_colour));
+    TessoraApp* app = start_program();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(load_picture(*app, coffee));
+    const RgbImage before = app->settled_screenshot();
+    EXPECT_EQ(status_pixels(before), 0) << "a status line before any save";
+
+    desktop().key("s");
+    ASSERT_TRUE(desktop().wait_for_window(save_dialog_title, dialog_timeout)) << "no save dialog after S";
+    sleep_for(Milliseconds(500));
+    desktop().key("Return");
+    ASSERT_TRUE(desktop().wait_for_no_window(save_dialog_title, dialog_timeout)) << "the save dialog stayed";
+
+    const std::array<std::string, 5> names{"coffee_1.png", "coffee_2.png", "coffee_4.png", "coffee_8.png",
+                                           "coffee_16.png"};
+    const auto deadline = std::chrono::steady_clock::now() + files_timeout;
+    auto all_written = [&] {
+        return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return fs::exists(photos + "/" + n); });
+    };
+    while (!all_written() && std::chrono::steady_clock::now() < deadline) sleep_for(Milliseconds(100));
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(photos)) present.insert(entry.path().filename().string());
+    std::set<std::string> expected(names.begin(), names.end());
+    expected.insert("coffee.jpg");
+    EXPECT_EQ(present, expected) << "files beside the picture";
+
+    // The line shows, in the captions' black, and only it changed.
+    const RgbImage shown = app->wait_for_screen(
+        [](const RgbImage& s) { return status_pixels(s) >= status_min_pixels; }, Milliseconds(3000));
+    const auto seen_at = std::chrono::steady_clock::now();
+    ASSERT_GE(status_pixels(shown), status_min_pixels) << "no status line after saving";
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool in_status_area = x >= status_left && y >= status_top;
+            if (!in_status_area && shown.pixel(x, y) != before.pixel(x, y)) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") changed outside the status line";
+                y = shown.height();
+                break;
+            }
+        }
+    }
+
+    // Gone about four seconds later, and the screen is as before.
+    const RgbImage gone =
+        app->wait_for_screen([](const RgbImage& s) { return status_pixels(s) == 0; }, Milliseconds(8000));
+    const auto shown_for = std::chrono::steady_clock::now() - seen_at;
+    EXPECT_EQ(status_pixels(gone), 0) << "the status line stayed";
+    EXPECT_GE(shown_for, Milliseconds(2500)) << "the status line went too soon";
+    EXPECT_TRUE(region_matches(gone, 0, 0, before, 0, "after-status-line"));
+
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
+// A second press soon after the first and near it (what X calls a double
+// click) starts a drag like any other.
+TEST_F(Commands, TwoQuickDragsSelectTheSecondRectangle) {
+    TessoraApp* app = start_program();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(load_picture(*app, photo_));
+    expect_outline(*app, {0, 0, photo_width, photo_height});
+
+    // Within the double-click time and distance of each other: the second
+    // press is 10 px from the first, well under half a second later.
+    constexpr Milliseconds quick(40);
+    const std::pair<DrawingPoint, DrawingPoint> drags[] = {{{60, 40}, {110, 90}}, {{70, 50}, {170, 150}}};
+    for (const auto& [from, to] : drags) {
+        app->mouse_move(from.x, from.y);
+        sleep_for(quick);
+        desktop().mouse_down();
+        sleep_for(quick);
+        app->mouse_move(to.x, to.y);
+        sleep_for(quick);
+        desktop().mouse_up();
+        sleep_for(quick);
+    }
+
+    // (70, 50)-(170, 150) on the preview is source (120, 80)-(320, 280).
+    expect_outline(*app, {120, 80, 320, 280});
+    expect_results(*app, {120, 80, 320, 280}, 32, default_zoom_factor, "after-second-drag");
     EXPECT_TRUE(quit_with_escape(*app));
 }
 

@@ -168,6 +168,8 @@ testing::AssertionResult TessoraTest::load_picture(TessoraApp& app, const std::s
         app.screenshot();
         return testing::AssertionFailure() << "the open dialog \"Choose a source image\" did not appear after L";
     }
+    // The dialog lists its start folder as it opens; typing waits for it to settle.
+    sleep_for(before_confirm);
     testing::AssertionResult chosen = choose_in_open_dialog(path);
     if (!chosen) return chosen;
     const RgbImage shot = app.wait_for_screen(shows_help_text, view_timeout);
@@ -186,7 +188,9 @@ testing::AssertionResult TessoraTest::save_outputs_as(TessoraApp& app, const std
     }
     sleep_for(before_confirm);
     desktop_->key("ctrl+a");
-    desktop_->type(path);
+    // The dialog starts in the picture's folder, whose names the entry
+    // completes: a "/" typed in one go with the rest can lose the next character.
+    desktop_->type_path_into_file_dialog(path);
     sleep_for(before_confirm);
     desktop_->key("Return");
     if (!desktop_->wait_for_no_window(save_dialog_title, dialog_timeout)) {

@@ -57,7 +57,8 @@ protected:
     testing::AssertionResult load_picture(TessoraApp& app, const std::string& path);
     // Types a path into the open dialog that is already shown and confirms it.
     testing::AssertionResult choose_in_open_dialog(const std::string& path);
-    // S, the save dialog, ctrl+a, the path, Return; waits until the dialog closes.
+    // S, the save dialog, ctrl+a, the path (as into the open dialog), Return;
+    // waits until the dialog closes.
     testing::AssertionResult save_outputs_as(TessoraApp& app, const std::string& path);
     // Escape, then the exit code 0 within a few seconds.
     testing::AssertionResult quit_with_escape(TessoraApp& app);

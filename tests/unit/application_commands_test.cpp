@@ -3,12 +3,17 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/input_state.h"
+#include "app/status_text.h"
+#include "core/output_files.h"
+#include "gfx/key_codes.h"
 #include "command_test_support.h"
 #include "document_test_support.h"
 
@@ -27,6 +32,12 @@ constexpr int key_keypad_multiply = 106;
 constexpr int key_keypad_plus = 107;
 constexpr int key_keypad_minus = 109;
 constexpr int key_keypad_divide = 111;
+// The main keyboard's keys: '=' (carries '+'), '-', '/', and '*' (shift+8).
+constexpr int key_main_equals_plus = 187;
+constexpr int key_main_minus = 189;
+constexpr int key_main_slash = 191;
+constexpr int key_main_asterisk = gfx::keys::main_asterisk;
+constexpr int key_8 = '8';
 
 const std::string replace_question =
     "ask_yes_no: Source file already loaded - load new file anyway? | Source file already loaded";
@@ -266,6 +277,49 @@ TEST_F(ApplicationCommands, ZoomStaysWithinItsRange) {
     }
 }
 
+// The main keyboard's + - * / (and =) do what the keypad's do, from the same
+// place in the frame's order; 8 without shift does nothing.
+TEST_F(ApplicationCommands, MainKeyboardKeysActLikeTheKeypad) {
+    struct Row {
+        const char* name;
+        std::vector<int> keys;
+        int target_after;  // from 32
+        int zoom_after;    // from 2
+        gfx::Rect selection_after;
+    };
+    const gfx::Rect start{0, 0, 300, 200};
+    const Row rows[] = {
+        {"=", {key_main_equals_plus}, 64, 2, start},
+        {"-", {key_main_minus}, 16, 2, start},
+        {"*", {key_main_asterisk}, 32, 3, start},
+        {"/", {key_main_slash}, 32, 1, start},
+        {"8 alone", {key_8}, 32, 2, start},
+        // Plus before minus, as on the keypad.
+        {"= and -", {key_main_equals_plus, key_main_minus}, 64, 2, start},
+        {"keypad - and main =", {key_keypad_minus, key_main_equals_plus}, 64, 2, start},
+        // Zoom before the arrows, so the arrow waits for another frame.
+        {"* and Right", {key_main_asterisk, key_right}, 32, 3, start},
+        {"/ and Right", {key_main_slash, key_right}, 32, 1, start},
+        {"- and Right", {key_main_minus, key_right}, 16, 2, {1, 0, 301, 200}},
+        // One step per frame even when both keys of a pair are hit.
+        {"* and keypad *", {key_main_asterisk, key_keypad_multiply}, 32, 3, start},
+        {"- and keypad -", {key_main_minus, key_keypad_minus}, 16, 2, start},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        load_document_a();
+        ImageDocument& document = *app.document;
+        document.set_selection_and_size({0, 0, 300, 200}, 32, 32);
+        InputState input;
+        for (int key : row.keys) input.key_hit[key] = 1;
+        app.update(input);
+        EXPECT_EQ(document.target_size(), row.target_after);
+        EXPECT_EQ(document.zoom(), row.zoom_after);
+        EXPECT_TRUE(same_rect(document.selection(), row.selection_after)) << describe(document.selection());
+    }
+    EXPECT_TRUE(dialog.log.empty());
+}
+
 TEST_F(ApplicationCommands, SaveComesAfterTheFrameOtherCommands) {
     load_document_a();
     dialog.save_answers.push_back(folder.file("sprite.png"));
@@ -278,6 +332,141 @@ TEST_F(ApplicationCommands, SaveComesAfterTheFrameOtherCommands) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(FreeImage_GetWidth(saved.get()), 64u);
     EXPECT_TRUE(dialog.errors.empty());
+}
+
+// The open dialog starts where the last picture that loaded came from; before
+// the first one, the dialog picks its own default ("").
+TEST_F(ApplicationCommands, OpenDialogStartsInTheLastLoadedPicturesFolder) {
+    const std::filesystem::path first = folder.path() / "first";
+    const std::filesystem::path second = folder.path() / "second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    command_test::write_test_picture((first / "a.png").string(), 40, 30);
+    command_test::write_test_picture((second / "b.png").string(), 40, 30);
+    struct Step {
+        const char* name;
+        std::string answer;
+        std::string expected_start;
+    };
+    const Step steps[] = {
+        {"first picture", (first / "a.png").string(), ""},
+        {"one that fails, elsewhere", (second / "missing.png").string(), first.string()},
+        {"cancelled", "", first.string()},
+        {"a picture elsewhere", (second / "b.png").string(), first.string()},
+        {"after it", "", second.string()},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        dialog.open_requests.clear();
+        if (app.document) dialog.yes_no_answers.push_back(true);
+        dialog.open_answers.push_back(step.answer);
+        InputState input = keys({key_l});
+        app.update(input);
+        EXPECT_EQ(dialog.open_requests, std::vector<std::string>{step.expected_start});
+    }
+}
+
+// Return alone in the save dialog writes the outputs beside the picture,
+// named after it.
+TEST_F(ApplicationCommands, SaveDialogProposesThePictureNameInItsFolder) {
+    const std::filesystem::path photos = folder.path() / "photos";
+    std::filesystem::create_directories(photos);
+    const std::string photo = (photos / "coffee.jpg").string();
+    const core::FreeImageBitmap bitmap = command_test::make_test_bitmap(90, 60);
+    ASSERT_TRUE(FreeImage_Save(FIF_JPEG, bitmap.get(), photo.c_str(), JPEG_QUALITYSUPERB));
+    dialog.open_answers.push_back(photo);
+    InputState load = keys({key_l});
+    app.update(load);
+    ASSERT_NE(app.document, nullptr);
+
+    // The dialog answers with the proposed name in the proposed folder.
+    dialog.save_answers.push_back((photos / "coffee.png").string());
+    InputState save = keys({key_s});
+    app.update(save);
+    ASSERT_EQ(dialog.save_requests.size(), 1u);
+    EXPECT_EQ(dialog.save_requests[0].start_folder, photos.string());
+    EXPECT_EQ(dialog.save_requests[0].proposed_name, "coffee.png");
+    for (const char* name : {"coffee_1.png", "coffee_2.png", "coffee_4.png", "coffee_8.png", "coffee_16.png"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(photos / name)) << name;
+    }
+    EXPECT_TRUE(dialog.errors.empty());
+}
+
+TEST(ProposedOutputName, IsThePicturesNameAsAPng) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"/photos/coffee.jpg", "coffee.png"},     {"/photos/coffee.png", "coffee.png"},
+        {"/photos/coffee.JPEG", "coffee.png"},    {"/photos/my.coffee.tga", "my.coffee.png"},
+        {"/my.photos/coffee", "coffee.png"},      {"coffee.pcx", "coffee.png"},
+    };
+    for (const auto& [path, expected] : rows) EXPECT_EQ(core::proposed_output_name(path), expected) << path;
+}
+
+// After S, one line says what became of the save, for four seconds of the
+// application's clock.
+TEST_F(ApplicationCommands, StatusLineSaysWhatTheSaveCameToForFourSeconds) {
+    StatusLine::Clock::time_point now{std::chrono::hours(1)};
+    app.clock = [&now] { return now; };
+    load_document_a();
+    auto status = [&] { return app.status_line.text_at(app.clock()); };
+    EXPECT_EQ(status(), "");
+
+    dialog.save_answers.push_back(folder.file("coffee.png"));
+    InputState save = keys({key_s});
+    app.update(save);
+    EXPECT_EQ(status(), "saved coffee_1.png ... coffee_16.png");
+    now += std::chrono::milliseconds(3999);
+    EXPECT_EQ(status(), "saved coffee_1.png ... coffee_16.png");
+    now += std::chrono::milliseconds(1);
+    EXPECT_EQ(status(), "");
+
+    // A cancelled dialog has nothing to say.
+    dialog.save_answers.push_back("");
+    app.update(save);
+    EXPECT_EQ(status(), "");
+
+    // Files that cannot be written: the message box explains, the line points to it.
+    dialog.save_answers.push_back(folder.file("no-such-folder/coffee.png"));
+    app.update(save);
+    EXPECT_EQ(dialog.errors.size(), 1u);
+    EXPECT_EQ(status(), "not saved: see the message");
+    now += std::chrono::milliseconds(2000);
+    // A new save replaces the line and starts its four seconds again.
+    dialog.save_answers.push_back(folder.file("tea.png"));
+    app.update(save);
+    now += std::chrono::milliseconds(3000);
+    EXPECT_EQ(status(), "saved tea_1.png ... tea_16.png");
+}
+
+// A name too long for the line loses characters from its middle, whole
+// UTF-8 characters only; a short one is left alone.
+TEST(SavedStatusText, ShortensLongNamesInTheMiddle) {
+    // Every character (not byte) 10 px wide.
+    const auto width = [](const std::string& text) {
+        int characters = 0;
+        for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return 10 * characters;
+    };
+    struct Row {
+        const char* chosen;
+        int max_width;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"/p/coffee.png", 400, "saved coffee_1.png ... coffee_16.png"},
+        {"/p/coffee.png", 360, "saved coffee_1.png ... coffee_16.png"},
+        {"/p/coffee.png", 359, "saved c...e_1.png ... c...e_16.png"},
+        {"/p/IMG_20240612_143012.jpg", 460, "saved IMG_...3012_1.png ... IMG_...3012_16.png"},
+        {"/p/IMG_20240612_143012.jpg", 459, "saved IMG...012_1.png ... IMG...012_16.png"},
+        // Ten two-byte characters; four of them kept.
+        {"/p/\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.png", 380,
+         "saved \xc3\xa9\xc3\xa9...\xc3\xa9\xc3\xa9_1.png ... \xc3\xa9\xc3\xa9...\xc3\xa9\xc3\xa9_16.png"},
+        // Nothing fits: as short as it gets.
+        {"/p/coffee.png", 10, "saved c...e_1.png ... c...e_16.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chosen + std::string(" in ") + std::to_string(row.max_width));
+        EXPECT_EQ(saved_status_text(row.chosen, row.max_width, width), row.expected);
+    }
 }
 
 TEST_F(ApplicationCommands, NoDocumentNoDocumentCommands) {

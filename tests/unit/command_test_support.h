@@ -63,8 +63,14 @@ inline std::unique_ptr<ImageDocument> load_test_document(const ScratchFolder& fo
 class ScriptedDialogs {
 public:
     ScriptedDialogs() : saved_(dialogs()) {
-        dialogs().open_file = [this] { return next_path(open_answers, "open_file"); };
-        dialogs().save_file = [this] { return next_path(save_answers, "save_file"); };
+        dialogs().open_file = [this](std::string start_folder) {
+            open_requests.push_back(start_folder);
+            return next_path(open_answers, "open_file");
+        };
+        dialogs().save_file = [this](std::string start_folder, std::string proposed_name) {
+            save_requests.push_back({start_folder, proposed_name});
+            return next_path(save_answers, "save_file");
+        };
         dialogs().ask_yes_no = [this](std::string text, std::string caption) {
             log.push_back("ask_yes_no: " + text + " | " + caption);
             if (yes_no_answers.empty()) {
@@ -89,11 +95,18 @@ public:
         std::string caption;
     };
 
+    struct SaveRequest {
+        std::string start_folder;
+        std::string proposed_name;
+    };
+
     std::deque<std::string> open_answers;  // "" = cancelled
     std::deque<std::string> save_answers;
     std::deque<bool> yes_no_answers;
     std::vector<std::string> log;  // every dialog shown, in order
     std::vector<Message> errors;
+    std::vector<std::string> open_requests;  // each open dialog's start folder
+    std::vector<SaveRequest> save_requests;
 
 private:
     std::string next_path(std::deque<std::string>& answers, const char* which) {

@@ -64,4 +64,62 @@ TEST(VirtualKeyFromSdl, OnlyTheKeypadGivesTheKeypadOperatorCodes) {
     }
 }
 
+// The program's key id depends on shift only for the main keyboard's '*':
+// SDL reports shift+8 on a US keyboard as the 8 key with shift held.
+struct ChordCase {
+    const char* name;
+    SDL_Keycode key;
+    Uint16 modifiers;
+    int expected;
+};
+
+void PrintTo(const ChordCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyIdFromSdl : public testing::TestWithParam<ChordCase> {};
+
+TEST_P(KeyIdFromSdl, GivesTheCommandsKey) {
+    const ChordCase& c = GetParam();
+    EXPECT_EQ(gfx::key_id_from_sdl(c.key, c.modifiers), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, KeyIdFromSdl,
+    testing::Values(
+        ChordCase{"shift+8 is *", SDLK_8, KMOD_LSHIFT, gfx::keys::main_asterisk},
+        ChordCase{"right shift+8 is *", SDLK_8, KMOD_RSHIFT, gfx::keys::main_asterisk},
+        ChordCase{"shift+8 with num lock is *", SDLK_8, KMOD_LSHIFT | KMOD_NUM, gfx::keys::main_asterisk},
+        ChordCase{"8 alone is 8", SDLK_8, KMOD_NONE, '8'},
+        ChordCase{"ctrl+8 is 8", SDLK_8, KMOD_LCTRL, '8'},
+        ChordCase{"shift+7 is 7", SDLK_7, KMOD_LSHIFT, '7'},
+        ChordCase{"* key of its own", SDLK_ASTERISK, KMOD_NONE, gfx::keys::main_asterisk},
+        ChordCase{"= alone", SDLK_EQUALS, KMOD_NONE, gfx::keys::main_equals_plus},
+        ChordCase{"shift+= is +", SDLK_EQUALS, KMOD_LSHIFT, gfx::keys::main_equals_plus},
+        ChordCase{"+ key of its own", SDLK_PLUS, KMOD_NONE, gfx::keys::main_equals_plus},
+        ChordCase{"-", SDLK_MINUS, KMOD_NONE, gfx::keys::main_minus},
+        ChordCase{"/", SDLK_SLASH, KMOD_NONE, gfx::keys::main_slash},
+        ChordCase{"keypad * with shift", SDLK_KP_MULTIPLY, KMOD_LSHIFT, gfx::keys::keypad_multiply},
+        ChordCase{"shift+Left stays Left", SDLK_LEFT, KMOD_LSHIFT, gfx::keys::left},
+        ChordCase{"ctrl+shift+Down stays Down", SDLK_DOWN, KMOD_LSHIFT | KMOD_LCTRL, gfx::keys::down},
+        ChordCase{"shift+s stays S", SDLK_s, KMOD_LSHIFT, gfx::keys::s},
+        ChordCase{"shift alone", SDLK_LSHIFT, KMOD_LSHIFT, 16}),
+    [](const testing::TestParamInfo<ChordCase>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p != '\0'; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name + "_" + std::to_string(info.index);
+    });
+
+// The '*' id is a table index of its own: no key or chord but '*' gives it.
+TEST(KeyIdFromSdl, OnlyAsteriskGivesTheAsteriskId) {
+    for (SDL_Keycode key = 0; key < 0x80; ++key) {
+        if (key == SDLK_ASTERISK || key == SDLK_8) continue;
+        for (Uint16 modifiers : {KMOD_NONE, KMOD_LSHIFT}) {
+            EXPECT_NE(gfx::key_id_from_sdl(key, modifiers), gfx::keys::main_asterisk)
+                << "SDL key " << key << " with modifiers " << modifiers;
+        }
+    }
+    static_assert(gfx::keys::main_asterisk >= 0 && gfx::keys::main_asterisk < 256, "an index of the key tables");
+}
+
 }  // namespace
