@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/picture_limits.h"
+
 namespace messages {
 
 const char* const replace_question = "Source file already loaded - load new file anyway?";
@@ -25,8 +27,13 @@ std::string load_failure_reason(const core::LoadFailure& failure) {
     case core::LoadFailureKind::damaged:
         return "The picture is damaged and cannot be decoded.";
     case core::LoadFailureKind::too_large:
+        if (failure.width <= 0 || failure.height <= 0) {
+            return "The file is too large: it is longer than any picture this program takes on (" +
+                   std::to_string(core::max_picture_pixels / 1'000'000) + " megapixels at most).";
+        }
         return "The picture is too large: " + std::to_string(failure.width) + " x " +
-               std::to_string(failure.height) + " pixels is more than this program takes on.";
+               std::to_string(failure.height) + " pixels is more than this program takes on (" +
+               std::to_string(core::max_picture_pixels / 1'000'000) + " megapixels at most).";
     }
     return "";
 }
