@@ -3,17 +3,21 @@
 # make build - build only
 # make install - build and install under PREFIX (default /usr/local; DESTDIR respected)
 # make package - build a .deb with CPack
+# make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make windows-deps - cross-build the Windows libraries (cached outside the checkout)
 # make windows - the Windows program: dist/tessora-win64.zip
 # make test-windows - the Windows build's unit tests and end-to-end tests under wine
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= load_png load_jpg load_tga load_pcx
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test build build-all deps test-deps configure asan plain-build bench screenshots clean install package \
-	windows-deps windows test-windows
+.PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean \
+	install package windows-deps windows test-windows
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -41,6 +45,9 @@ deps:
 test-deps:
 	./scripts/install-deps --test
 
+fuzz-deps:
+	./scripts/install-deps --fuzz
+
 # Everything: the program, the tests and the benchmarks.
 build-all: configure
 	cmake -S . -B $(BUILD_DIR) >/dev/null
@@ -61,6 +68,23 @@ test: test-deps build-all asan plain-build
 	./scripts/check-win32-dialogs
 	cd $(ASAN_DIR) && ctest --output-on-failure
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Each fuzz target for FUZZ_SECONDS, starting from the committed seeds in
+# fuzz/corpus/<target>; what it learns goes to $(FUZZ_DIR)/corpus/<target>, and
+# each crash, leak or time-out to $(FUZZ_DIR)/findings/<target>/. All targets
+# run; the run fails when any of them found something.
+fuzz: fuzz-deps
+	@test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSORA_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix tessora_fuzz_,$(FUZZ_TARGETS))
+	@failed=""; for target in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/findings/$$target; \
+		echo "== $$target: $(FUZZ_SECONDS) s"; \
+		./$(FUZZ_DIR)/tessora_fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+			-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$target/ \
+			$(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target || failed="$$failed $$target"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: findings in$$failed (see $(FUZZ_DIR)/findings/)"; exit 1; fi
 
 # The frame benchmark needs an X display: a virtual one when there is none.
 bench: test-deps build-all
@@ -89,4 +113,4 @@ test-windows: test-deps windows
 	./scripts/windows/e2e
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) build-win64 dist
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) $(FUZZ_DIR) build-win64 dist

@@ -1,11 +1,13 @@
 #include "app/application.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/executable_folder.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
+#include "core/palette_list.h"
 #include "dialogs/dialogs.h"
 #include "editor/ui_fonts.h"
 #include "gfx/color.h"
@@ -14,6 +16,7 @@
 #include "gfx/input.h"
 #include "gfx/pixel_buffer.h"
 #include "gfx/window.h"
+#include "messages/messages.h"
 
 namespace {
 
@@ -73,6 +76,20 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
     }
 }
 
+// The palettes that come with the program: this folder beside the executable.
+constexpr const char* installed_palette_folder_name = "palettes";
+
+// The built-in palettes and those in the user's and the installed palette
+// folders; each file that is left out gets one line on stderr.
+editor::PaletteCycle read_palette_folders() {
+    const core::PaletteList list =
+        core::palette_list_with_installed(executable_folder() + installed_palette_folder_name);
+    for (const core::PaletteFileFailure& failure : list.failures) {
+        std::cerr << messages::palette_file_failure_line(failure) << '\n';
+    }
+    return editor::PaletteCycle(list.choices);
+}
+
 }  // namespace
 
 Application::~Application() {
@@ -109,6 +126,7 @@ int Application::main(const std::string& initial_picture) {
         const gfx::Slot mouse_up_slot =
             mouse.sig_key_up.connect([&input](const gfx::InputEvent& event) { input.on_mouse_up(event); });
 
+        palettes = read_palette_folders();
         create_fonts(gc);
         gc.use_pixel_coordinates();
         gfx::BlendMode blend_mode;

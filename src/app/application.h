@@ -8,6 +8,7 @@
 
 #include "app/status_line.h"
 #include "editor/image_document.h"
+#include "editor/palette_cycle.h"
 #include "gfx/canvas.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
@@ -18,7 +19,8 @@ class InputState;
 std::string executable_folder();
 
 // The program: the loaded document (or none), the window's graphic context,
-// the quit flag, the logo, the status line and where the last picture came from.
+// the quit flag, the logo, the status line, where the last picture came from
+// and the chosen palette.
 class Application {
 public:
     Application() = default;
@@ -51,6 +53,8 @@ public:
     // The folder of the last picture loaded in this run, where the open
     // dialog starts; "" before the first.
     std::string last_picture_folder;
+    // Built-ins only until main() reads the palette folders.
+    editor::PaletteCycle palettes;
 };
 
 // Starts the libraries and runs the program, with `initial_picture` loaded

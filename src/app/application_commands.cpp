@@ -17,6 +17,7 @@
 namespace {
 
 namespace keys = gfx::keys;
+using editor::PaletteCycle;
 
 bool hit(const InputState& input, int key) { return input.key_hit[key] != 0; }
 
@@ -45,6 +46,22 @@ void arrow_command(ImageDocument& document, const InputState& input, int dx, int
     }
 }
 
+// P, Shift+P, D: the palette and the dithering of the outputs.
+void palette_commands(ImageDocument& document, PaletteCycle& palettes, const InputState& input) {
+    const bool palette_key = hit(input, keys::p);
+    const bool dither_key = hit(input, keys::d);
+    if (!palette_key && !dither_key) return;
+    if (palette_key) {
+        if (input.shift) {
+            palettes.previous_palette();
+        } else {
+            palettes.next_palette();
+        }
+    }
+    if (dither_key) palettes.next_dither();
+    document.set_palette(palettes.palette(), palettes.dither());
+}
+
 // S: the outputs, then a line saying what became of them.
 void save_command(Application& app) {
     const ImageDocument::SaveResult saved = app.document->save_outputs();
@@ -64,8 +81,8 @@ void save_command(Application& app) {
     }
 }
 
-// Drag, size step, one of zoom-or-arrows, save: always in this order, so a
-// save sees every change made in the same frame.
+// Drag, size step, palette (P, Shift+P, D), one of zoom-or-arrows, save:
+// always in this order, so a save sees every change made in the same frame.
 void document_commands(Application& app, const InputState& input) {
     ImageDocument& document = *app.document;
     if (input.drag_done) document.select_by_drag(input.press_pos, input.release_pos);
@@ -75,6 +92,8 @@ void document_commands(Application& app, const InputState& input) {
     } else if (hit_minus(input)) {
         document.shrink_target();
     }
+
+    palette_commands(document, app.palettes, input);
 
     if (hit_multiply(input)) {
         document.zoom_in();
@@ -106,6 +125,8 @@ void Application::open_picture(const std::string& path) {
     }();
     if (loaded) {
         last_picture_folder = candidate->picture_folder();
+        // The chosen palette stays chosen for the new picture.
+        candidate->set_palette(palettes.palette(), palettes.dither());
         document = std::move(candidate);
     } else {
         dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),

@@ -1,18 +1,22 @@
-// Reading a picture file: FreeImage's decode for the pixel work and, for the
-// editor, the screen decoder's for the preview, at the same time.
+// Reading a picture file: the file is read once and checked, then FreeImage's
+// decode for the pixel work and, for the editor, the screen decoder's for the
+// preview run on those same bytes at the same time.
 
 #include "core/load_picture.h"
 
-#include <cstdio>
-#include <memory>
+#include <climits>
 #include <utility>
 
-#include "core/file_access.h"
+#include "core/free_image_memory.h"
 #include "core/output_rescale.h"
 #include "core/parallel_job.h"
+#include "core/picture_bytes.h"
+#include "core/picture_format.h"
+#include "core/picture_limits.h"
 #include "core/pixelation.h"
 #include "core/preview_fit.h"
 #include "core/preview_reduction.h"
+#include "core/read_picture_file.h"
 #include "gfx/image_file.h"
 
 // The Debian build of FreeImage is a shared library that registers its
@@ -20,78 +24,77 @@
 
 namespace core {
 
+// The screen decoder takes its size as an int.
+static_assert(max_picture_file_bytes <= INT_MAX, "a picture file must fit the screen decoder's sizes");
+
 namespace {
 
 struct FreeImageDecode {
-    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
     FreeImageBitmap bitmap;
     FreeImageBitmap whole_picture_output;
 };
 
-FreeImageDecode decode_with_free_image(const std::string& path) noexcept {
+FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
     FreeImageDecode decode;
-    decode.format = free_image_file_type(path);
-    if (decode.format == FIF_UNKNOWN) return decode;
-    decode.bitmap.reset(free_image_load(decode.format, path, 0));
+    const FreeImageMemory memory = open_free_image_memory(picture.bytes);
+    if (!memory) return decode;
+    decode.bitmap.reset(FreeImage_LoadFromMemory(picture.format, memory.get(), 0));
     if (!decode.bitmap) return decode;
     const int width = static_cast<int>(FreeImage_GetWidth(decode.bitmap.get()));
     const int height = static_cast<int>(FreeImage_GetHeight(decode.bitmap.get()));
+    // Both decoders must give the picture the header promised.
+    if (width != picture.width || height != picture.height) {
+        decode.bitmap.reset();
+        return decode;
+    }
     decode.whole_picture_output = scale_selection(decode.bitmap.get(), gfx::Rect{0, 0, width, height},
                                                   Pixelation::initial_target_size,
                                                   Pixelation::initial_target_size);
     return decode;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// A regular file that this process may open for reading.
-bool is_readable_file(const std::string& path) {
-    if (!is_regular_file(path)) return false;
-    const std::unique_ptr<std::FILE, FileCloser> file(open_file(path, "rb"));
-    return file != nullptr;
-}
-
-// The screen decode, reduced to what the preview needs; empty when the file
-// could not be decoded.
-gfx::PixelBuffer decode_preview_pixels(const std::string& path) {
-    const gfx::PixelBuffer full_size = gfx::decode_image_file(path);
+// The screen decode, reduced to what the preview needs; empty when the bytes
+// could not be decoded or give another size than the header.
+gfx::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std::string& extension) {
+    const gfx::PixelBuffer full_size =
+        gfx::decode_image_memory(picture.bytes.data(), picture.bytes.size(), extension);
     if (full_size.is_empty()) return full_size;
+    if (full_size.width() != picture.width || full_size.height() != picture.height) return {};
     const PreviewFit fit = fit_preview(full_size.width(), full_size.height());
     return reduce_for_preview(full_size, fit.rect.width(), fit.rect.height());
 }
 
-// Why a file that a decoder refused cannot be shown: content that is no
-// picture FreeImage knows, or not the format the name promises, is
-// unsupported; a file in the right format that still fails is damaged.
-LoadFailure decode_failure(const std::string& path, FREE_IMAGE_FORMAT format) {
-    if (format == FIF_UNKNOWN || format != FreeImage_GetFIFFromFilename(path.c_str())) {
-        return {LoadFailureKind::unsupported_format};
-    }
-    return {LoadFailureKind::damaged};
-}
-
 }  // namespace
 
-Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecode preview) {
-    if (!is_readable_file(path)) return LoadFailure{LoadFailureKind::unreadable};
-    if (!gfx::has_screen_decoder_extension(path)) return LoadFailure{LoadFailureKind::unsupported_format};
+Result<LoadedPicture, LoadFailure> load_picture_from_memory(std::vector<std::uint8_t> bytes,
+                                                            const std::string& extension, PreviewDecode preview) {
+    const FREE_IMAGE_FORMAT format = format_named_by(extension);
+    if (format == FIF_UNKNOWN) return LoadFailure{LoadFailureKind::unsupported_format};
+    if (static_cast<long long>(bytes.size()) > max_picture_file_bytes) return LoadFailure{LoadFailureKind::too_large};
+    auto checked = check_picture_bytes(std::move(bytes), format);
+    if (!checked) return checked.error();
+    const CheckedPicture& picture = checked.value();
 
     FreeImageDecode decode;
     LoadedPicture loaded;
     if (preview == PreviewDecode::reduce_for_preview) {
-        ParallelJob free_image_job([&decode, &path] { decode = decode_with_free_image(path); });
-        loaded.preview = decode_preview_pixels(path);
+        ParallelJob free_image_job([&decode, &picture] { decode = decode_with_free_image(picture); });
+        loaded.preview = decode_preview_pixels(picture, extension);
     } else {
-        decode = decode_with_free_image(path);
+        decode = decode_with_free_image(picture);
     }
     const bool preview_failed = preview == PreviewDecode::reduce_for_preview && loaded.preview.is_empty();
-    if (preview_failed || !decode.bitmap) return decode_failure(path, decode.format);
+    if (preview_failed || !decode.bitmap) return LoadFailure{LoadFailureKind::damaged};
 
     loaded.bitmap = std::move(decode.bitmap);
     loaded.whole_picture_output = std::move(decode.whole_picture_output);
     return loaded;
+}
+
+Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecode preview) {
+    auto bytes = read_picture_file(path);
+    if (!bytes) return bytes.error();
+    return load_picture_from_memory(std::move(bytes.value()), gfx::file_extension(path), preview);
 }
 
 }  // namespace core

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/free_image_bitmap.h"
 #include "core/load_failure.h"
@@ -22,10 +24,17 @@ struct LoadedPicture {
 
 enum class PreviewDecode { skip, reduce_for_preview };
 
-// Reads the picture at `path`. FreeImage decodes it for the pixel work; with
-// PreviewDecode::reduce_for_preview the screen decoder (chosen by the name's
-// extension) decodes it as well, on a second thread, and both must succeed.
-// Only the extensions the screen decoder knows are accepted either way.
+// Reads the picture at `path`: the file is read once (core/read_picture_file.h)
+// and its bytes go to load_picture_from_memory with the name's extension.
 Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecode preview);
+
+// Decodes a picture file's bytes as the format `extension` names (png, jpg,
+// jpeg, tga, targa, pcx; any case). The bytes are checked before any decoder
+// runs (core/picture_bytes.h: format, size budget, layout). FreeImage then
+// decodes them for the pixel work; with PreviewDecode::reduce_for_preview the
+// screen decoder decodes the same bytes as well, on a second thread, and both
+// must succeed with the header's size, else the file is damaged.
+Result<LoadedPicture, LoadFailure> load_picture_from_memory(std::vector<std::uint8_t> bytes,
+                                                            const std::string& extension, PreviewDecode preview);
 
 }  // namespace core

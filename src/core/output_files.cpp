@@ -39,7 +39,7 @@ Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation
     std::vector<FileFailure> failures;
     for (int i = 0; i < Pixelation::output_count; ++i) {
         const std::string name = output_file_name(base, i);
-        const auto written = write_png_file(pixelation.output(i), name);
+        const auto written = write_png_file(pixelation.output(i), name, pixelation.palette_entries());
         if (!written) failures.push_back({name, written.error()});
     }
     if (!failures.empty()) return failures;

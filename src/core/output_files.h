@@ -33,6 +33,9 @@ struct FileFailure {
 // Writes the five outputs as "<base>_1.png" ... "<base>_16.png", where base
 // is `chosen_path` without its extension. Each file is written on its own
 // (see write_png_file); the ones that could not be written are returned.
+// With a palette on, each file is an 8-bit indexed PNG (colour type 3) whose
+// PLTE holds the palette's colours (and the transparent entry, with tRNS,
+// when the result has transparent pixels).
 Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path);
 
 }  // namespace core

@@ -90,15 +90,13 @@ FreeImageBitmap scale_selection(FIBITMAP* source, const gfx::Rect& selection, in
     return FreeImageBitmap(FreeImage_Rescale(crop.get(), width, height, FILTER_BOX));
 }
 
-FreeImageBitmap enlarge(FIBITMAP* bitmap, int factor) {
+namespace {
+
+// Each pixel repeated in a factor x factor block, with the input's metadata
+// and resolution; the palette is the one FreeImage_AllocateT makes.
+FreeImageBitmap repeat_pixels(FIBITMAP* bitmap, int factor) {
     const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
     const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
-    if (!can_repeat_pixels(bitmap)) {
-        return FreeImageBitmap(FreeImage_Rescale(bitmap, width * factor, height * factor, FILTER_BOX));
-    }
-
-    // The box filter takes exactly one source pixel, weighted 1, for every
-    // enlarged pixel, so repeating the pixels gives the same bytes.
     const unsigned bpp = FreeImage_GetBPP(bitmap);
     FreeImageBitmap enlarged(FreeImage_AllocateT(FreeImage_GetImageType(bitmap), width * factor,
                                                  height * factor, static_cast<int>(bpp)));
@@ -114,18 +112,44 @@ FreeImageBitmap enlarge(FIBITMAP* bitmap, int factor) {
             std::memcpy(FreeImage_GetScanLine(enlarged.get(), y * factor + i), first, row_bytes);
         }
     }
+    FreeImage_CloneMetadata(enlarged.get(), bitmap);
+    return enlarged;
+}
+
+}  // namespace
+
+FreeImageBitmap enlarge(FIBITMAP* bitmap, int factor) {
+    if (!can_repeat_pixels(bitmap)) {
+        const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+        const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+        return FreeImageBitmap(FreeImage_Rescale(bitmap, width * factor, height * factor, FILTER_BOX));
+    }
+
+    // The box filter takes exactly one source pixel, weighted 1, for every
+    // enlarged pixel, so repeating the pixels gives the same bytes.
+    FreeImageBitmap enlarged = repeat_pixels(bitmap, factor);
+    if (!enlarged) return nullptr;
 
     // What FreeImage_Rescale gives besides the pixels: an ascending grey
     // palette (the one FreeImage_AllocateT makes) or a descending one for
     // white-is-zero pictures, and the metadata and resolution of its input.
-    if (bpp == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISWHITE) {
+    if (FreeImage_GetBPP(bitmap) == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISWHITE) {
         RGBQUAD* palette = FreeImage_GetPalette(enlarged.get());
         for (int i = 0; i < 256; ++i) {
             const BYTE level = static_cast<BYTE>(255 - i);
             palette[i] = RGBQUAD{level, level, level, 0};
         }
     }
-    FreeImage_CloneMetadata(enlarged.get(), bitmap);
+    return enlarged;
+}
+
+FreeImageBitmap enlarge_indexed(FIBITMAP* bitmap, int factor) {
+    FreeImageBitmap enlarged = repeat_pixels(bitmap, factor);
+    if (!enlarged) return nullptr;
+    std::memcpy(FreeImage_GetPalette(enlarged.get()), FreeImage_GetPalette(bitmap),
+                FreeImage_GetColorsUsed(bitmap) * sizeof(RGBQUAD));
+    FreeImage_SetTransparencyTable(enlarged.get(), FreeImage_GetTransparencyTable(bitmap),
+                                   static_cast<int>(FreeImage_GetTransparencyCount(bitmap)));
     return enlarged;
 }
 

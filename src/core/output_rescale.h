@@ -22,6 +22,12 @@ FreeImageBitmap scale_selection(FIBITMAP* source, const gfx::Rect& selection, in
 // FreeImage_Rescale gives. Null when FreeImage cannot make the bitmap.
 FreeImageBitmap enlarge(FIBITMAP* bitmap, int factor);
 
+// An 8-bit indexed bitmap (the palette step's result) enlarged `factor` times
+// by repeating its indices, with its palette and transparency table kept
+// (FreeImage_Rescale would turn it into true colour or grey levels). Null
+// when FreeImage cannot make the bitmap.
+FreeImageBitmap enlarge_indexed(FIBITMAP* bitmap, int factor);
+
 // Whether FreeImage_RescaleRect may scale a part of this bitmap directly (it
 // mishandles packed 1- and 4-bit rows and the non-standard pixel types).
 bool can_scale_part_directly(FIBITMAP* bitmap);

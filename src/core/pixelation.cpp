@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "core/adaptive_palette.h"
 #include "core/output_rescale.h"
+#include "core/quantize.h"
+#include "core/rgba_pixels.h"
 
 namespace core {
 
@@ -12,7 +15,7 @@ Pixelation::Pixelation(FreeImageBitmap picture, FreeImageBitmap whole_picture_ou
       picture_height_(static_cast<int>(FreeImage_GetHeight(picture_.get()))),
       selection_{0, 0, picture_width_, picture_height_} {
     if (whole_picture_output) {
-        install(std::move(whole_picture_output));
+        install(std::move(whole_picture_output), false);
     } else {
         rebuild();
     }
@@ -58,20 +61,56 @@ void Pixelation::set_selection_and_target_size(const std::optional<gfx::Rect>& r
     if (changed) rebuild();
 }
 
-void Pixelation::rebuild() { install(scale_selection(picture_.get(), selection_, target_size_, target_size_)); }
+void Pixelation::set_palette(const std::optional<PaletteChoice>& palette) {
+    if (palette == palette_) return;
+    palette_ = palette;
+    rebuild();
+}
 
-void Pixelation::install(FreeImageBitmap output0) {
+void Pixelation::set_dither(Dither dither) {
+    if (dither == dither_) return;
+    dither_ = dither;
+    if (palette_) rebuild();
+}
+
+void Pixelation::rebuild() {
+    FreeImageBitmap output0 = scale_selection(picture_.get(), selection_, target_size_, target_size_);
+    if (!palette_) {
+        if (install(std::move(output0), false)) {
+            palette_colours_.clear();
+            palette_entries_ = 0;
+        }
+        return;
+    }
+    // The palette step works on the box filter's result, before the
+    // enlargements: at most 64 x 64 pixels, whatever the selection.
+    if (!output0) return;
+    const RgbaPixels pixels = rgba_pixels_of(output0.get());
+    std::vector<Rgb8> colours = palette_->is_adaptive() ? adaptive_palette(pixels, palette_->adaptive_size)
+                                                        : palette_->palette.colours;
+    FreeImageBitmap indexed = quantize(pixels, colours, dither_);
+    if (!indexed) return;
+    const int entries = used_palette_entries(indexed.get(), static_cast<int>(colours.size()));
+    if (install(std::move(indexed), true)) {
+        palette_colours_ = std::move(colours);
+        palette_entries_ = entries;
+    }
+}
+
+bool Pixelation::install(FreeImageBitmap output0, bool indexed) {
     // All five bitmaps are made before any is replaced, so a failure (out of
     // memory) leaves the previous outputs whole.
     std::array<FreeImageBitmap, output_count> rebuilt;
     rebuilt[0] = std::move(output0);
-    if (!rebuilt[0]) return;
+    if (!rebuilt[0]) return false;
     for (int i = 1; i < output_count; ++i) {
-        rebuilt[static_cast<std::size_t>(i)] = enlarge(rebuilt[0].get(), 1 << i);
-        if (!rebuilt[static_cast<std::size_t>(i)]) return;
+        rebuilt[static_cast<std::size_t>(i)] =
+            indexed ? enlarge_indexed(rebuilt[0].get(), 1 << i) : enlarge(rebuilt[0].get(), 1 << i);
+        if (!rebuilt[static_cast<std::size_t>(i)]) return false;
     }
     outputs_.swap(rebuilt);
     ++version_;
+    return true;
 }
 
 }  // namespace core

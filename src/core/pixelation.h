@@ -3,15 +3,21 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "core/colour.h"
+#include "core/dither.h"
 #include "core/free_image_bitmap.h"
+#include "core/palette.h"
 #include "gfx/geometry.h"
 
 namespace core {
 
 // One picture being turned into pixel art: the full-resolution picture, the
 // selected region, the target size and the five outputs made from them
-// (output i is output 0 enlarged 2^i times). The state changes only through
+// (output i is output 0 enlarged 2^i times). With a palette on, output 0 is
+// the box filter's result mapped onto the palette (an 8-bit indexed bitmap)
+// and the enlargements repeat its indices. The state changes only through
 // the setters, which rebuild the outputs when, and only when, something
 // changed; `version()` tells a viewer when to refresh.
 class Pixelation {
@@ -50,6 +56,22 @@ public:
     // its own as they refuse it, with at most one rebuild.
     void set_selection_and_target_size(const std::optional<gfx::Rect>& rect, std::optional<int> size);
 
+    // The palette step: none (std::nullopt, the plain box filter's colours)
+    // or a palette. A change rebuilds the outputs; the same choice again
+    // does nothing.
+    void set_palette(const std::optional<PaletteChoice>& palette);
+    const std::optional<PaletteChoice>& palette() const { return palette_; }
+    // How the result is mapped onto the palette. A change rebuilds the outputs
+    // while a palette is on; without one it is only remembered.
+    void set_dither(Dither dither);
+    Dither dither() const { return dither_; }
+    // The colours of the outputs' palette (for an adaptive palette, the ones
+    // found for this result); empty while no palette is on.
+    const std::vector<Rgb8>& palette_colours() const { return palette_colours_; }
+    // How many palette entries the outputs use: the colours, plus one when
+    // some pixel is transparent; 0 while no palette is on.
+    int palette_entries() const { return palette_entries_; }
+
     // The outputs; all null only when the first build failed (out of memory).
     FIBITMAP* output(int index) const { return outputs_[static_cast<std::size_t>(index)].get(); }
     bool has_outputs() const { return outputs_[0] != nullptr; }
@@ -58,13 +80,19 @@ public:
 
 private:
     void rebuild();
-    void install(FreeImageBitmap output0);
+    // Makes the outputs from output 0 (the palette step's result when
+    // `indexed`); false (and nothing changed) on failure.
+    bool install(FreeImageBitmap output0, bool indexed);
 
     FreeImageBitmap picture_;
     int picture_width_ = 0;
     int picture_height_ = 0;
     gfx::Rect selection_;
     int target_size_ = initial_target_size;
+    std::optional<PaletteChoice> palette_;
+    Dither dither_ = Dither::none;
+    std::vector<Rgb8> palette_colours_;
+    int palette_entries_ = 0;
     std::array<FreeImageBitmap, output_count> outputs_;
     std::uint64_t version_ = 0;
 };

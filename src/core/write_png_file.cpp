@@ -1,7 +1,10 @@
 #include "core/write_png_file.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/png_palette_chunk.h"
 #include "core/temp_file.h"
 
 namespace core {
@@ -41,16 +44,42 @@ std::string folder_of(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
+// The PNG encoding of an indexed bitmap with a palette of `palette_entries`
+// colours, through memory so that its palette chunk can be cut; false when
+// the encoder fails.
+bool encode_indexed(FIBITMAP* bitmap, int palette_entries, std::vector<std::uint8_t>& png) {
+    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
+    if (memory == nullptr) return false;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    const bool encoded = FreeImage_SaveToMemory(FIF_PNG, bitmap, memory, 0) != FALSE &&
+                         FreeImage_AcquireMemory(memory, &data, &size) != FALSE;
+    if (encoded) png.assign(data, data + size);
+    FreeImage_CloseMemory(memory);
+    return encoded && shorten_palette_chunk(png, palette_entries);
+}
+
+bool is_indexed(FIBITMAP* bitmap) {
+    return FreeImage_GetImageType(bitmap) == FIT_BITMAP && FreeImage_GetBPP(bitmap) == 8;
+}
+
 }  // namespace
 
-Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path) {
+Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path, int palette_entries) {
     const auto system_error = [](int error_number) { return WriteError{WriteError::Kind::system, error_number}; };
     TempFile temp(folder_of(path));
     if (temp.error() != 0) return system_error(temp.error());
 
     Sink sink{&temp, 0};
-    FreeImageIO io{read_nothing, write_to_sink, seek_sink, tell_sink};
-    const bool encoded = FreeImage_SaveToHandle(FIF_PNG, bitmap, &io, &sink, 0) != FALSE;
+    bool encoded = false;
+    if (palette_entries > 0 && is_indexed(bitmap)) {
+        std::vector<std::uint8_t> png;
+        encoded = encode_indexed(bitmap, palette_entries, png);
+        if (encoded) write_to_sink(png.data(), static_cast<unsigned>(png.size()), 1, &sink);
+    } else {
+        FreeImageIO io{read_nothing, write_to_sink, seek_sink, tell_sink};
+        encoded = FreeImage_SaveToHandle(FIF_PNG, bitmap, &io, &sink, 0) != FALSE;
+    }
     if (sink.error_number != 0) return system_error(sink.error_number);
     if (!encoded) return WriteError{WriteError::Kind::encoder, 0};
     if (const int failure = temp.flush_and_close()) return system_error(failure);

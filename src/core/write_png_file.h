@@ -18,7 +18,9 @@ struct WriteError {
 // Writes `bitmap` as a PNG file at `path` without ever leaving a half-written
 // file there: the picture goes to a new file in the same folder first, is
 // flushed to the disk, and then takes the name in one rename. On failure
-// nothing at `path` changes and the temporary file is gone.
-Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path);
+// nothing at `path` changes and the temporary file is gone. An 8-bit indexed
+// bitmap with `palette_entries` > 0 is written with only its first
+// `palette_entries` palette colours in the file (see shorten_palette_chunk).
+Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path, int palette_entries = 0);
 
 }  // namespace core

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/convert_to_32_bits.h"
 #include "core/free_image_bitmap.h"
 
 namespace editor {
@@ -17,37 +18,6 @@ bool has_display_layout(FIBITMAP* bitmap) {
     const unsigned bpp = FreeImage_GetBPP(bitmap);
     return FreeImage_GetImageType(bitmap) == FIT_BITMAP &&
            (bpp == true_colour_bpp || bpp == true_colour_alpha_bpp);
-}
-
-// A standard bitmap (8, 24 or 32 bits) that shows a non-standard one.
-core::FreeImageBitmap standard_for_display(FIBITMAP* bitmap) {
-    switch (FreeImage_GetImageType(bitmap)) {
-        case FIT_UINT16:
-            // The high byte of each level, so that the picture keeps its
-            // brightness (a stretch to the full range would not).
-            return core::FreeImageBitmap(FreeImage_ConvertTo8Bits(bitmap));
-        case FIT_RGBF:
-        case FIT_RGBAF:
-            return core::FreeImageBitmap(FreeImage_ToneMapping(bitmap, FITMO_DRAGO03, 0.0, 0.0));
-        default:
-            return core::FreeImageBitmap(FreeImage_ConvertToStandardType(bitmap, TRUE));
-    }
-}
-
-// A 32-bit copy of a bitmap of any other depth, for the screen only; null
-// when FreeImage cannot convert it.
-core::FreeImageBitmap converted_for_display(FIBITMAP* bitmap) {
-    switch (FreeImage_GetImageType(bitmap)) {
-        case FIT_BITMAP:
-        case FIT_RGB16:
-        case FIT_RGBA16:
-            return core::FreeImageBitmap(FreeImage_ConvertTo32Bits(bitmap));
-        default:
-            break;
-    }
-    const core::FreeImageBitmap standard = standard_for_display(bitmap);
-    if (!standard) return nullptr;
-    return core::FreeImageBitmap(FreeImage_ConvertTo32Bits(standard.get()));
 }
 
 // Row r of `pixels` receives the first width x bytes-per-pixel bytes of the
@@ -68,7 +38,7 @@ void fill_display_pixels(FIBITMAP* bitmap, gfx::PixelBuffer& pixels) {
         copy_rows(bitmap, pixels);
         return;
     }
-    const core::FreeImageBitmap converted = converted_for_display(bitmap);
+    const core::FreeImageBitmap converted = core::convert_to_32_bits(bitmap);
     if (converted && FreeImage_GetWidth(converted.get()) == FreeImage_GetWidth(bitmap) &&
         FreeImage_GetHeight(converted.get()) == FreeImage_GetHeight(bitmap)) {
         copy_rows(converted.get(), pixels);

@@ -1,5 +1,5 @@
 // The editor view: the preview with the selection outlined, the result at its
-// true size and enlarged, and their captions.
+// true size and enlarged, and their captions; the palette's while one is on.
 
 #include "editor/editor_layout.h"
 #include "editor/image_document.h"
@@ -32,4 +32,6 @@ void ImageDocument::draw() {
     output_image_.draw(gc_, layout.zoomed_rect);
     font.draw_text(gc_, layout.zoom_caption, captions.zoom, caption_colour);
     font.draw_text(gc_, layout.selection_caption, captions.selection, caption_colour);
+    // Last, over an enlargement that reaches into its corner.
+    draw_palette();
 }

@@ -4,9 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/dither.h"
 #include "core/load_failure.h"
 #include "core/load_picture.h"
+#include "core/palette.h"
 #include "core/pixelation.h"
 #include "editor/preview_mapping.h"
 #include "gfx/canvas.h"
@@ -49,6 +52,9 @@ public:
     void resize_selection(bool coarse, int dx, int dy);
     void zoom_in();
     void zoom_out();
+    // The palette step (P, Shift+P, D): nothing for none. Rebuilds the
+    // outputs only when something changed.
+    void set_palette(const std::optional<core::PaletteChoice>& palette, core::Dither dither);
 
     // What one save came to, and the name chosen in the dialog.
     struct SaveResult {
@@ -80,11 +86,17 @@ public:
     const gfx::Image& output_image() const { return output_image_; }
 
 private:
+    // The palette's caption and swatches (editor/palette_view.cpp).
+    void update_swatches();
+    void draw_palette();
+
     gfx::Canvas gc_;
     std::optional<core::Pixelation> pixelation_;
     editor::PreviewMapping preview_;
     gfx::Image source_image_;
     gfx::Image output_image_;
+    // One image per row of swatches, a pixel per colour.
+    std::vector<gfx::Image> swatch_rows_;
     std::uint64_t shown_version_ = 0;
     int zoom_ = initial_zoom;
     core::LoadFailure load_failure_;

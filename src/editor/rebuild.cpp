@@ -1,4 +1,4 @@
-// Selection and target size changes, and the display images of the outputs.
+// Selection, target size and palette changes, and the display images of the outputs.
 
 #include "core/round_half_up.h"
 #include "editor/display_image.h"
@@ -18,8 +18,16 @@ void ImageDocument::set_selection_and_size(gfx::RectF rect, int width, int heigh
     rebuild_outputs();
 }
 
+void ImageDocument::set_palette(const std::optional<core::PaletteChoice>& palette, core::Dither dither) {
+    if (!pixelation_) return;
+    pixelation_->set_dither(dither);
+    pixelation_->set_palette(palette);
+    rebuild_outputs();
+}
+
 void ImageDocument::rebuild_outputs() {
     if (!pixelation_ || pixelation_->version() == shown_version_) return;
     editor::update_display_image(output_image_, pixelation_->output(0), gc_);
+    update_swatches();
     shown_version_ = pixelation_->version();
 }

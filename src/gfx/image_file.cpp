@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <memory>
 
 namespace gfx {
@@ -12,7 +13,9 @@ namespace {
 
 enum class Decoder { none, png, jpeg, targa, pcx };
 
-std::string lower_extension(const std::string& path) {
+}  // namespace
+
+std::string file_extension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.find_last_of('.');
@@ -25,14 +28,20 @@ std::string lower_extension(const std::string& path) {
     return extension;
 }
 
-Decoder decoder_for(const std::string& path) {
-    const std::string extension = lower_extension(path);
+namespace {
+
+Decoder decoder_for_extension(std::string extension) {
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
     if (extension == "png") return Decoder::png;
     if (extension == "jpg" || extension == "jpeg") return Decoder::jpeg;
     if (extension == "tga" || extension == "targa") return Decoder::targa;
     if (extension == "pcx") return Decoder::pcx;
     return Decoder::none;
 }
+
+Decoder decoder_for(const std::string& path) { return decoder_for_extension(file_extension(path)); }
 
 struct RWopsCloser {
     void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
@@ -45,8 +54,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
 // The typed decoders only: the generic loaders would sniff the content and
 // accept a PNG named .jpg.
-SurfacePtr decode_surface(const std::string& path, Decoder decoder) {
-    std::unique_ptr<SDL_RWops, RWopsCloser> file(SDL_RWFromFile(path.c_str(), "rb"));
+SurfacePtr decode_surface(std::unique_ptr<SDL_RWops, RWopsCloser> file, Decoder decoder) {
     if (!file) {
         return nullptr;
     }
@@ -75,12 +83,11 @@ bool wrappable_format(const SDL_Surface& surface, PixelFormat& format) {
     }
 }
 
-PixelBuffer decode(const std::string& path) {
-    const Decoder decoder = decoder_for(path);
+PixelBuffer decode(std::unique_ptr<SDL_RWops, RWopsCloser> source, Decoder decoder) {
     if (decoder == Decoder::none) {
         return {};
     }
-    SurfacePtr surface = decode_surface(path, decoder);
+    SurfacePtr surface = decode_surface(std::move(source), decoder);
     if (!surface) {
         return {};
     }
@@ -113,7 +120,22 @@ bool has_screen_decoder_extension(const std::string& path) {
 
 PixelBuffer decode_image_file(const std::string& path) {
     try {
-        return decode(path);
+        const Decoder decoder = decoder_for(path);
+        if (decoder == Decoder::none) return {};
+        return decode(std::unique_ptr<SDL_RWops, RWopsCloser>(SDL_RWFromFile(path.c_str(), "rb")), decoder);
+    } catch (...) {
+        return {};
+    }
+}
+
+PixelBuffer decode_image_memory(const std::uint8_t* bytes, std::size_t size, const std::string& extension) {
+    // SDL_RWops sizes are ints.
+    if (bytes == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return {};
+    try {
+        const Decoder decoder = decoder_for_extension(extension);
+        if (decoder == Decoder::none) return {};
+        return decode(std::unique_ptr<SDL_RWops, RWopsCloser>(SDL_RWFromConstMem(bytes, static_cast<int>(size))),
+                      decoder);
     } catch (...) {
         return {};
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/picture_limits.h"
+
 namespace messages {
 
 const char* const replace_question = "Source file already loaded - load new file anyway?";
@@ -25,8 +27,13 @@ std::string load_failure_reason(const core::LoadFailure& failure) {
     case core::LoadFailureKind::damaged:
         return "The picture is damaged and cannot be decoded.";
     case core::LoadFailureKind::too_large:
+        if (failure.width <= 0 || failure.height <= 0) {
+            return "The file is too large: it is longer than any picture this program takes on (" +
+                   std::to_string(core::max_picture_pixels / 1'000'000) + " megapixels at most).";
+        }
         return "The picture is too large: " + std::to_string(failure.width) + " x " +
-               std::to_string(failure.height) + " pixels is more than this program takes on.";
+               std::to_string(failure.height) + " pixels is more than this program takes on (" +
+               std::to_string(core::max_picture_pixels / 1'000'000) + " megapixels at most).";
     }
     return "";
 }
@@ -46,6 +53,41 @@ std::string save_failure_text(const std::vector<core::FileFailure>& failures) {
         text += "\n" + failure.file + " (" + write_error_text(failure.error) + ")";
     }
     return text;
+}
+
+std::string dither_name(core::Dither dither) {
+    switch (dither) {
+    case core::Dither::none: return "none";
+    case core::Dither::ordered4: return "ordered 4x4";
+    case core::Dither::ordered8: return "ordered 8x8";
+    case core::Dither::floyd_steinberg: return "Floyd-Steinberg";
+    case core::Dither::atkinson: return "Atkinson";
+    }
+    return "";
+}
+
+std::string palette_caption(const std::string& palette_name, int colour_count, core::Dither dither) {
+    return "palette: " + palette_name + " (" + std::to_string(colour_count) + ")  dithering: " + dither_name(dither);
+}
+
+std::string palette_file_error_text(const core::ParseError& error) {
+    using Kind = core::ParseError::Kind;
+    std::string reason;
+    switch (error.kind) {
+    case Kind::unreadable: reason = "the file cannot be read"; break;
+    case Kind::unknown_format: reason = "not a palette format (.gpl, .hex, .pal or .png)"; break;
+    case Kind::bad_header: reason = "the header is not what the format begins with"; break;
+    case Kind::bad_number: reason = "a colour is not three numbers from 0 to 255 (or RRGGBB)"; break;
+    case Kind::bad_count: reason = "the colour count is not a number or does not match the colours"; break;
+    case Kind::no_colours: reason = "it holds no colours"; break;
+    case Kind::too_many_colours: reason = "more than 256 colours"; break;
+    case Kind::not_a_picture: reason = "not a PNG picture that can be decoded"; break;
+    }
+    return error.line > 0 ? "line " + std::to_string(error.line) + ": " + reason : reason;
+}
+
+std::string palette_file_failure_line(const core::PaletteFileFailure& failure) {
+    return "tessora: palette file \"" + failure.path + "\" left out: " + palette_file_error_text(failure.error);
 }
 
 }  // namespace messages

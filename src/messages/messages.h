@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/dither.h"
 #include "core/load_failure.h"
 #include "core/output_files.h"
+#include "core/palette_file.h"
+#include "core/palette_list.h"
 #include "core/write_png_file.h"
 
 // Every sentence the program shows a person, in one place.
@@ -32,5 +35,14 @@ std::string load_failure_text(const std::string& path, const core::LoadFailure& 
 std::string write_error_text(const core::WriteError& error);
 // The save-failure box's text: each file that was not written, with its reason.
 std::string save_failure_text(const std::vector<core::FileFailure>& failures);
+
+// The dithering mode as the caption names it: "Floyd-Steinberg".
+std::string dither_name(core::Dither dither);
+// The palette caption: "palette: PICO-8 (16)  dithering: Floyd-Steinberg".
+std::string palette_caption(const std::string& palette_name, int colour_count, core::Dither dither);
+// Why a palette file was not taken: "line 3: a colour is not three numbers from 0 to 255".
+std::string palette_file_error_text(const core::ParseError& error);
+// The line on stderr for a palette file left out of the list.
+std::string palette_file_failure_line(const core::PaletteFileFailure& failure);
 
 }  // namespace messages

@@ -132,6 +132,10 @@ void TessoraTest::TearDown() {
     x_server_.reset();
 }
 
+std::string TessoraTest::program_output() const {
+    return app_logs_.empty() ? std::string() : read_text_file(app_logs_.back());
+}
+
 TessoraApp& TessoraTest::launch_program() { return launch_program(program_dir_, {}, ""); }
 
 TessoraApp& TessoraTest::launch_program(const std::string& binary_dir, const std::vector<std::string>& arguments,

@@ -79,6 +79,10 @@ protected:
 
     // The folder that holds the copy of the program and its logo.
     const std::string& program_dir() const { return program_dir_; }
+    // The program's XDG_DATA_HOME.
+    std::string xdg_data_dir() const { return xdg_dir_ + "/data"; }
+    // What the last program started wrote to stdout and stderr so far.
+    std::string program_output() const;
     const TempDir& temp() const { return temp_; }
     const Desktop& desktop() const { return *desktop_; }
     // Replaces logo.png beside the program (an empty source removes it).

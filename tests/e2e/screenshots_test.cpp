@@ -32,7 +32,7 @@ Rgb landscape_colour(int x, int y) {
 
 using Screenshots = TessoraTest;
 
-TEST_F(Screenshots, StartScreenAndEditor) {
+TEST_F(Screenshots, StartScreenEditorAndPalette) {
     const char* dir = std::getenv("TESSORA_SCREENSHOT_DIR");
     if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "TESSORA_SCREENSHOT_DIR is not set";
     const std::string folder = dir;
@@ -47,6 +47,14 @@ TEST_F(Screenshots, StartScreenAndEditor) {
     app->drag(185, 40, 255, 110);  // around the sun
     sleep_for(Milliseconds(500));
     ASSERT_TRUE(app->settled_screenshot().save_png(folder + "/editor.png"));
+
+    // P five times: PICO-8; D three times: Floyd-Steinberg.
+    for (const char* key : {"p", "p", "p", "p", "p", "d", "d", "d"}) {
+        desktop().key(key);
+        sleep_for(Milliseconds(150));
+    }
+    sleep_for(Milliseconds(500));
+    ASSERT_TRUE(app->settled_screenshot().save_png(folder + "/palette.png"));
 
     EXPECT_TRUE(quit_with_escape(*app));
 }

@@ -1,0 +1,27 @@
+#include "editor/palette_cycle.h"
+
+#include <utility>
+
+#include "core/builtin_palettes.h"
+#include "core/palette_names.h"
+
+namespace editor {
+
+PaletteCycle::PaletteCycle() : choices_(core::builtin_palettes()) {}
+
+PaletteCycle::PaletteCycle(std::vector<core::PaletteChoice> choices) : choices_(std::move(choices)) {}
+
+void PaletteCycle::next_palette() { place_ = (place_ + 1) % (choices_.size() + 1); }
+
+void PaletteCycle::previous_palette() { place_ = (place_ + choices_.size()) % (choices_.size() + 1); }
+
+void PaletteCycle::next_dither() { dither_place_ = (dither_place_ + 1) % core::all_dithers().size(); }
+
+std::optional<core::PaletteChoice> PaletteCycle::palette() const {
+    if (place_ == 0) return std::nullopt;
+    return choices_[place_ - 1];
+}
+
+core::Dither PaletteCycle::dither() const { return core::all_dithers()[dither_place_]; }
+
+}  // namespace editor

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "gfx/geometry.h"
+
+namespace editor {
+
+// Where the palette's caption and swatches go: the free area right of the
+// help text and below the results (x from 480, y from 400), so that nothing
+// else on the screen moves when a palette is chosen.
+struct PaletteLayout {
+    gfx::PointF caption;  // baseline left
+    // One rectangle per row of swatches, each `cell` pixels square.
+    std::vector<gfx::RectF> rows;
+    std::vector<int> row_counts;
+    int cell = 0;
+};
+
+// The layout for `count` colours (1 to 256): 16 swatches of 16 pixels a row
+// up to 32 colours, else 32 swatches of 8 pixels a row (8 rows at most).
+PaletteLayout palette_layout(int count);
+
+}  // namespace editor

@@ -1,0 +1,272 @@
+// Palette files: a table of good and malformed files for each format, the
+// palette list built from folders, and the look-ups by name.
+
+#include "core/palette_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/builtin_palettes.h"
+#include "core/free_image_bitmap.h"
+#include "core/palette_list.h"
+#include "core/palette_names.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using core::ParseError;
+using core::Rgb8;
+using Kind = ParseError::Kind;
+
+struct TextCase {
+    const char* what;
+    const char* extension;
+    const char* text;
+    std::vector<Rgb8> colours;  // expected when good
+    Kind error;                 // expected when `colours` is empty
+    int line;
+};
+
+const TextCase text_cases[] = {
+    // GIMP
+    {"gpl with name, columns, comments, names and CRLF", "gpl",
+     "GIMP Palette\r\nName: Test\r\nColumns: 4\r\n# a comment\r\n\r\n  0   0   0\tBlack\r\n255 128 7 Orange one\r\n",
+     {{0, 0, 0}, {255, 128, 7}}, Kind::unreadable, 0},
+    {"gpl with a byte order mark and no final newline", "gpl", "\xEF\xBB\xBFGIMP Palette\n1 2 3", {{1, 2, 3}},
+     Kind::unreadable, 0},
+    {"gpl without its header", "gpl", "Name: x\n1 2 3\n", {}, Kind::bad_header, 1},
+    {"gpl with a channel above 255", "gpl", "GIMP Palette\n1 2 3\n1 256 3\n", {}, Kind::bad_number, 3},
+    {"gpl with a word for a number", "gpl", "GIMP Palette\n1 two 3\n", {}, Kind::bad_number, 2},
+    {"gpl with two numbers", "gpl", "GIMP Palette\n1 2\n", {}, Kind::bad_number, 2},
+    {"gpl with a negative number", "gpl", "GIMP Palette\n-1 2 3\n", {}, Kind::bad_number, 2},
+    {"gpl without colours", "gpl", "GIMP Palette\nName: empty\n# nothing\n", {}, Kind::no_colours, 0},
+    // .hex
+    {"hex with upper and lower case, # and blank lines", "hex", "ff0000\n\n#00Ff7a\r\n0a0b0c", 
+     {{255, 0, 0}, {0, 255, 122}, {10, 11, 12}}, Kind::unreadable, 0},
+    {"hex with five digits", "hex", "ff0000\nabcde\n", {}, Kind::bad_number, 2},
+    {"hex with a letter that is not hex", "hex", "ff00zz\n", {}, Kind::bad_number, 1},
+    {"hex with alpha digits", "hex", "ff000080\n", {}, Kind::bad_number, 1},
+    {"empty hex", "hex", "\n\n", {}, Kind::no_colours, 0},
+    // JASC
+    {"pal", "pal", "JASC-PAL\r\n0100\r\n3\r\n0 0 0\r\n255 255 255\r\n9 8 7\r\n", {{0, 0, 0}, {255, 255, 255}, {9, 8, 7}},
+     Kind::unreadable, 0},
+    {"pal with a fourth value", "pal", "JASC-PAL\n0100\n1\n1 2 3 255\n", {{1, 2, 3}}, Kind::unreadable, 0},
+    {"pal with another header", "pal", "RIFF-PAL\n0100\n1\n1 2 3\n", {}, Kind::bad_header, 1},
+    {"pal with another version", "pal", "JASC-PAL\n0200\n1\n1 2 3\n", {}, Kind::bad_header, 2},
+    {"pal with a count that is no number", "pal", "JASC-PAL\n0100\nthree\n1 2 3\n", {}, Kind::bad_count, 3},
+    {"pal with fewer colours than counted", "pal", "JASC-PAL\n0100\n3\n1 2 3\n4 5 6\n", {}, Kind::bad_count, 3},
+    {"pal with more colours than counted", "pal", "JASC-PAL\n0100\n1\n1 2 3\n4 5 6\n", {}, Kind::bad_count, 5},
+    {"pal with a bad number", "pal", "JASC-PAL\n0100\n2\n1 2 3\n4 5 300\n", {}, Kind::bad_number, 5},
+    {"pal counting no colours", "pal", "JASC-PAL\n0100\n0\n", {}, Kind::no_colours, 3},
+    {"pal counting 257 colours", "pal", "JASC-PAL\n0100\n257\n", {}, Kind::too_many_colours, 3},
+};
+
+// A file of `count` distinct colours in the format.
+std::string many_colours(const std::string& extension, int count) {
+    std::string text = extension == "gpl" ? "GIMP Palette\n" : "";
+    for (int i = 0; i < count; ++i) {
+        char line[32];
+        if (extension == "gpl") {
+            std::snprintf(line, sizeof line, "%d %d 0\n", i % 256, i / 256);
+        } else {
+            std::snprintf(line, sizeof line, "%02x%02x00\n", i % 256, i / 256);
+        }
+        text += line;
+    }
+    return text;
+}
+
+class PaletteFiles : public testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text) const {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // A PNG of width x height whose pixel (x, y), top row first, is colour(x, y) with `alpha`.
+    template <typename Colour>
+    std::string write_png(const std::string& name, int width, int height, Colour colour,
+                          BYTE alpha = 255) const {
+        const core::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 32));
+        for (int y = 0; y < height; ++y) {
+            BYTE* row = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                const Rgb8 c = colour(x, y);
+                row[4 * x + FI_RGBA_RED] = c.r;
+                row[4 * x + FI_RGBA_GREEN] = c.g;
+                row[4 * x + FI_RGBA_BLUE] = c.b;
+                row[4 * x + FI_RGBA_ALPHA] = (x == 0 && y == 0) ? alpha : 255;
+            }
+        }
+        const std::string path = (folder_ / name).string();
+        EXPECT_TRUE(FreeImage_Save(FIF_PNG, bitmap.get(), path.c_str(), 0));
+        return path;
+    }
+
+    test_files::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
+};
+
+std::string colours_text(const std::vector<Rgb8>& colours) {
+    std::string text;
+    for (const Rgb8 c : colours) text += "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    return text;
+}
+
+TEST_F(PaletteFiles, TextFormatsReadGoodFilesAndNameWhatIsWrongWithBadOnes) {
+    int n = 0;
+    for (const TextCase& c : text_cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write("case" + std::to_string(n++) + "." + c.extension, c.text);
+        const core::PaletteParse parsed = core::read_palette_file(path);
+        if (!c.colours.empty()) {
+            ASSERT_TRUE(parsed.ok()) << "error kind " << static_cast<int>(parsed.error().kind) << " line "
+                                     << parsed.error().line;
+            EXPECT_EQ(colours_text(parsed.value().colours), colours_text(c.colours));
+            EXPECT_EQ(parsed.value().name, "case" + std::to_string(n - 1));
+        } else {
+            ASSERT_FALSE(parsed.ok()) << "read " << colours_text(parsed.value().colours);
+            EXPECT_EQ(static_cast<int>(parsed.error().kind), static_cast<int>(c.error));
+            EXPECT_EQ(parsed.error().line, c.line);
+        }
+    }
+}
+
+TEST_F(PaletteFiles, TwoHundredFiftySixColoursAreTheMost) {
+    for (const std::string extension : {"gpl", "hex"}) {
+        SCOPED_TRACE(extension);
+        const core::PaletteParse full = core::read_palette_file(write("full." + extension, many_colours(extension, 256)));
+        ASSERT_TRUE(full.ok());
+        EXPECT_EQ(full.value().colours.size(), 256u);
+        const core::PaletteParse over = core::read_palette_file(write("over." + extension, many_colours(extension, 257)));
+        ASSERT_FALSE(over.ok());
+        EXPECT_EQ(static_cast<int>(over.error().kind), static_cast<int>(Kind::too_many_colours));
+        EXPECT_EQ(over.error().line, extension == "gpl" ? 258 : 257);
+    }
+}
+
+TEST_F(PaletteFiles, PngGivesItsDistinctColoursInTheOrderFirstMet) {
+    // Rows: red red green / blue red green: red, green, blue.
+    const auto three = [](int x, int y) -> Rgb8 {
+        if (x == 2) return {0, 255, 0};
+        return (y == 1 && x == 0) ? Rgb8{0, 0, 255} : Rgb8{255, 0, 0};
+    };
+    const core::PaletteParse parsed = core::read_palette_file(write_png("three.PNG", 3, 2, three));
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(colours_text(parsed.value().colours), colours_text({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+    EXPECT_EQ(parsed.value().name, "three");
+
+    // A transparent first pixel is not a colour.
+    const core::PaletteParse keyed = core::read_palette_file(write_png("keyed.png", 3, 2, three, 0));
+    ASSERT_TRUE(keyed.ok());
+    EXPECT_EQ(colours_text(keyed.value().colours), colours_text({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+
+    const auto distinct = [](int x, int y) {
+        return Rgb8{static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y + x / 256), 7};
+    };
+    const core::PaletteParse full = core::read_palette_file(write_png("full.png", 16, 16, distinct));
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(full.value().colours.size(), 256u);
+    const core::PaletteParse over = core::read_palette_file(write_png("over.png", 257, 1, distinct));
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(static_cast<int>(over.error().kind), static_cast<int>(Kind::too_many_colours));
+
+    const core::PaletteParse text = core::read_palette_file(write("text.png", "GIMP Palette\n1 2 3\n"));
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(static_cast<int>(text.error().kind), static_cast<int>(Kind::not_a_picture));
+    std::ifstream in(folder_ / "full.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const core::PaletteParse damaged = core::read_palette_file(write("damaged.png", bytes.substr(0, bytes.size() / 2)));
+    EXPECT_FALSE(damaged.ok()) << "half a PNG";
+}
+
+TEST_F(PaletteFiles, MissingFilesAndUnknownFormatsAreErrors) {
+    EXPECT_EQ(static_cast<int>(core::read_palette_file((folder_ / "missing.gpl").string()).error().kind),
+              static_cast<int>(Kind::unreadable));
+    EXPECT_EQ(static_cast<int>(core::read_palette_file(write("notes.txt", "ff0000\n")).error().kind),
+              static_cast<int>(Kind::unknown_format));
+}
+
+TEST_F(PaletteFiles, ListHasBuiltInsThenGoodFilesByNameAndReportsBadOnes) {
+    const fs::path user = folder_ / "user";
+    const fs::path installed = folder_ / "installed";
+    fs::create_directories(user / "sub");
+    fs::create_directories(installed);
+    std::ofstream(user / "zebra.hex") << "000000\nffffff\n";
+    std::ofstream(user / "broken.gpl") << "GIMP Palette\n1 2 x\n";
+    std::ofstream(user / ".hidden.hex") << "123456\n";
+    std::ofstream(user / "sub" / "deeper.hex") << "123456\n";
+    std::ofstream(installed / "apple.pal") << "JASC-PAL\n0100\n1\n1 2 3\n";
+    std::ofstream(installed / "empty.hex") << "";
+
+    const core::PaletteList list = core::palette_list({user.string(), installed.string(), (folder_ / "none").string()});
+    const std::size_t builtins = core::builtin_palettes().size();
+    ASSERT_EQ(list.choices.size(), builtins + 2);
+    EXPECT_EQ(list.choices[builtins].id, "apple");
+    EXPECT_EQ(list.choices[builtins + 1].id, "zebra");
+    EXPECT_EQ(list.choices[builtins + 1].palette.colours.size(), 2u);
+    ASSERT_EQ(list.failures.size(), 2u);
+    EXPECT_EQ(list.failures[0].path, (user / "broken.gpl").string());
+    EXPECT_EQ(static_cast<int>(list.failures[0].error.kind), static_cast<int>(Kind::bad_number));
+    EXPECT_EQ(list.failures[1].path, (installed / "empty.hex").string());
+    EXPECT_EQ(static_cast<int>(list.failures[1].error.kind), static_cast<int>(Kind::no_colours));
+}
+
+TEST_F(PaletteFiles, NamesFindBuiltInsFilesAndDitheringModes) {
+    const std::vector<core::PaletteChoice>& builtins = core::builtin_palettes();
+    const std::vector<std::string> ids{"1bit", "grey4", "grey16", "gameboy", "pico8", "cga",
+                                       "adaptive4", "adaptive8", "adaptive16", "adaptive32"};
+    const std::vector<std::size_t> sizes{2, 4, 16, 4, 16, 16, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto found = core::palette_by_name(ids[i], builtins);
+        ASSERT_TRUE(found.ok()) << ids[i];
+        ASSERT_TRUE(found.value().choice.has_value()) << ids[i];
+        EXPECT_EQ(found.value().choice->id, ids[i]);
+        EXPECT_EQ(found.value().choice->palette.colours.size(), sizes[i]) << ids[i];
+    }
+    EXPECT_EQ(core::palette_by_name("adaptive16", builtins).value().choice->adaptive_size, 16);
+    EXPECT_EQ(colours_text(core::palette_by_name("gameboy", builtins).value().choice->palette.colours),
+              colours_text({{0x0f, 0x38, 0x0f}, {0x30, 0x62, 0x30}, {0x8b, 0xac, 0x0f}, {0x9b, 0xbc, 0x0f}}));
+
+    const auto off = core::palette_by_name("off", builtins);
+    ASSERT_TRUE(off.ok());
+    EXPECT_FALSE(off.value().choice.has_value());
+
+    const std::string path = write("mine.hex", "102030\n");
+    const auto by_path = core::palette_by_name(path, builtins);
+    ASSERT_TRUE(by_path.ok());
+    EXPECT_EQ(by_path.value().choice->id, "mine");
+    EXPECT_EQ(colours_text(by_path.value().choice->palette.colours), colours_text({{16, 32, 48}}));
+
+    const auto unknown = core::palette_by_name("pico9", builtins);
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_FALSE(unknown.error().file_error.has_value());
+    const auto bad_file = core::palette_by_name(write("bad.hex", "xyz\n"), builtins);
+    ASSERT_FALSE(bad_file.ok());
+    ASSERT_TRUE(bad_file.error().file_error.has_value());
+    EXPECT_EQ(static_cast<int>(bad_file.error().file_error->kind), static_cast<int>(Kind::bad_number));
+    EXPECT_EQ(core::palette_names(builtins).front(), "off");
+    EXPECT_EQ(core::palette_names(builtins).size(), builtins.size() + 1);
+
+    const std::vector<std::pair<std::string, core::Dither>> dithers{{"none", core::Dither::none},
+                                                                    {"ordered4", core::Dither::ordered4},
+                                                                    {"ordered8", core::Dither::ordered8},
+                                                                    {"floyd-steinberg", core::Dither::floyd_steinberg},
+                                                                    {"atkinson", core::Dither::atkinson}};
+    for (const auto& [name, dither] : dithers) {
+        ASSERT_EQ(core::dither_by_name(name), dither) << name;
+        EXPECT_EQ(core::dither_id(dither), name);
+    }
+    EXPECT_FALSE(core::dither_by_name("floyd").has_value());
+    EXPECT_EQ(core::all_dithers().size(), dithers.size());
+}
+
+}  // namespace
