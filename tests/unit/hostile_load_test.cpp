@@ -304,11 +304,15 @@ TEST(HostileLoad, PcxLinesShorterThanTheWidthAreDamaged) {
 }
 
 TEST(HostileLoad, NamedPipeIsUnreadableWithoutWaitingForAWriter) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a named pipe inside a folder (mkfifo) exists on POSIX systems only";
+#else
     test_files::TempFolder folder;
     ASSERT_EQ(0, ::mkfifo(folder.file("pipe.png").c_str(), 0600));
     const auto loaded = core::load_picture(folder.file("pipe.png"), core::PreviewDecode::skip);
     ASSERT_FALSE(loaded.ok());
     EXPECT_STREQ("unreadable", kind_name(kind(loaded.error().kind)));
+#endif
 }
 
 TEST(HostileLoad, MemoryEntryGivesWhatTheFileGives) {
