@@ -30,7 +30,6 @@ constexpr Milliseconds dialog_timeout(20000);
 constexpr Milliseconds files_timeout(20000);
 constexpr Milliseconds exit_timeout(20000);
 constexpr Milliseconds before_typing(500);
-constexpr Milliseconds slow_typing_delay(150);
 constexpr Milliseconds wineserver_timeout(60000);
 // The start screen's logo box (right and bottom exclusive) and how much of it
 // the logo covers at least.
@@ -127,14 +126,7 @@ protected:
         sleep_for(before_typing);
         focus(*dialog);
         desktop().key("ctrl+a");
-        // xdotool types a character outside the keyboard map by remapping a
-        // spare key for a moment: slowly, so that wine reads it before it goes.
-        const bool plain = std::all_of(path.begin(), path.end(), [](char c) { return (c & 0x80) == 0; });
-        if (plain) {
-            desktop().type(path);
-        } else {
-            desktop().xdotool({"type", "--delay", std::to_string(slow_typing_delay.count()), path}, Milliseconds(60000));
-        }
+        desktop().type(path);
         sleep_for(before_typing);
         desktop().key("Return");
         if (!desktop().wait_for_no_window(title, dialog_timeout)) {
@@ -273,6 +265,9 @@ TEST_F(WindowsProgram, LoadsThroughTheOpenDialogAndSavesTheLinuxBuildsFiles) {
     EXPECT_EQ(*code, 0);
 }
 
+// The picture comes in on the command line (wine hands it over as UTF-16, SDL
+// gives it as UTF-8): xdotool's typing of characters outside the keyboard map
+// into wine's dialogs drops some of them now and then.
 TEST_F(WindowsProgram, PictureInAFolderWithNonAsciiNameLoadsAndSaves) {
     const std::string folder = temp().file(non_ascii_folder);
     fs::create_directories(fs::u8path(folder));
@@ -280,16 +275,17 @@ TEST_F(WindowsProgram, PictureInAFolderWithNonAsciiNameLoadsAndSaves) {
     write_photo(photo);
     const std::string chosen = folder + "/sprite.png";
 
-    TessoraApp* app = start_program();
-    ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_through_dialog(*app, photo));
+    TessoraApp& app = launch_program(program_dir(), {windows_path(photo)}, "");
+    ASSERT_TRUE(app.wait_for_window(window_timeout)) << "no window";
+    EXPECT_TRUE(shows_help_text(app.wait_for_screen(shows_help_text, dialog_timeout)))
+        << "no editor view with the picture from the command line";
     // The save dialog opens in the picture's folder: with the bare name the
     // dialog itself hands back the folder's name.
-    press_in_program(*app, "s");
+    press_in_program(app, "s");
     ASSERT_TRUE(answer_file_dialog(save_dialog_title, "sprite.png"));
     EXPECT_TRUE(files_become(chosen, expected_files(photo, core::Pixelation::initial_target_size, "sprite.png")));
-    press_in_program(*app, "Escape");
-    const std::optional<int> code = app->wait_for_exit(exit_timeout);
+    press_in_program(app, "Escape");
+    const std::optional<int> code = app.wait_for_exit(exit_timeout);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
 }
