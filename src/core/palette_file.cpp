@@ -12,7 +12,11 @@ namespace core {
 namespace {
 
 std::string file_name_part(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\");  // Windows takes both separators
+#else
     const std::size_t slash = path.find_last_of('/');
+#endif
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

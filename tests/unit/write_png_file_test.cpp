@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 
 TEST(WritePngFile, SavesUnderAPathLongerThanAThousandBytes) {
     // Linux takes paths up to 4095 bytes; nothing below that may be refused.
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows paths stop at 260 characters unless the program opts in to longer ones";
+#endif
     test_files::TempFolder folder;
     fs::path deep = folder.file("");
     const std::string folder_name(200, 'd');
