@@ -1,6 +1,4 @@
-#include "app/executable_folder.h"
-
-#include "app/application.h"
+#include "core/executable_folder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,6 +10,8 @@
 
 #include <vector>
 #endif
+
+namespace core {
 
 namespace {
 // The installed data folder, relative to the folder of the executable.
@@ -69,3 +69,5 @@ std::string executable_folder() {
 }
 
 #endif
+
+}  // namespace core
