@@ -1,8 +1,12 @@
 #include "cli/run_command.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "cli/batch_export.h"
 #include "cli/exit_codes.h"
@@ -38,8 +42,10 @@ bool make_folders(const std::vector<PlannedExport>& plan, std::ostream& err) {
 // asked for. A name nothing answers to is the usage error's text.
 core::Result<std::optional<core::PaletteChoice>, std::string> resolve_palette(const std::string& name,
                                                                               std::ostream& err) {
+    // "off" is the first name palette_names gives, whatever the folders hold.
+    const bool off = name == core::palette_names({}).front();
     std::vector<core::PaletteChoice> choices;
-    if (name != core::palette_names({}).front()) {
+    if (!off) {
         const core::PaletteList list = core::palette_list_with_installed(core::installed_palette_folder());
         for (const core::PaletteFileFailure& failure : list.failures) {
             err << messages::palette_file_failure_line(failure) << '\n';
