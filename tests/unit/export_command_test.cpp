@@ -204,7 +204,8 @@ TEST(ExportCommand, PaletteFilesByPathAndByName) {
     const std::string picture = folder.file("picture.png");
     command_test::write_test_picture(picture, 90, 70);
 
-    const Outcome by_name = run({"--palette", "sunset", "--dither", "atkinson", "--output", folder.file("name"), picture});
+    const Outcome by_name =
+        run({"--palette", "sunset", "--dither", "atkinson", "--output", folder.file("name"), picture});
     ASSERT_EQ(by_name.exit_code, 0) << by_name.err;
     // The broken file is reported and left out; the run goes on.
     EXPECT_NE(by_name.err.find(palettes + "broken.hex"), std::string::npos) << by_name.err;
