@@ -77,6 +77,13 @@ void report(benchmark::State& state, const char* name, const char* ours_name, co
     bench::add_summary_line(line);
 }
 
+// The whole picture at the export size, no palette.
+cli::ExportSettings whole_picture_settings() {
+    cli::ExportSettings settings;
+    settings.size = export_size;
+    return settings;
+}
+
 // 40 JPEGs of 12 MP, the whole picture at 32: --jobs 2 against --jobs 1.
 void BM_ExportFortyPictures(benchmark::State& state) {
     OutputFolder folder;
@@ -89,7 +96,7 @@ void BM_ExportFortyPictures(benchmark::State& state) {
     std::vector<double> two_jobs;
     const auto run = [&](int jobs, std::vector<double>& times) {
         const Clock::time_point start = Clock::now();
-        const cli::ExportCounts counts = cli::export_all(plan, std::nullopt, export_size, jobs, silent);
+        const cli::ExportCounts counts = cli::export_all(plan, whole_picture_settings(), jobs, silent);
         times.push_back(milliseconds_since(start));
         if (counts.failed != 0) state.SkipWithError("an export failed");
     };
@@ -137,7 +144,9 @@ void BM_ExportOnePicture(benchmark::State& state) {
     for (auto _ : state) {
         if (reference_first) run_reference(reference);
         const Clock::time_point start = Clock::now();
-        if (!cli::export_picture(planned, std::nullopt, export_size)) state.SkipWithError("the export failed");
+        if (!cli::export_picture(planned, whole_picture_settings())) {
+            state.SkipWithError("the export failed");
+        }
         ours.push_back(milliseconds_since(start));
         state.SetIterationTime(ours.back() / 1000.0);
         if (!reference_first) run_reference(reference);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/executable_folder.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
+#include "core/executable_folder.h"
 #include "core/palette_list.h"
 #include "dialogs/dialogs.h"
 #include "editor/ui_fonts.h"
@@ -76,14 +76,11 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
     }
 }
 
-// The palettes that come with the program: this folder beside the executable.
-constexpr const char* installed_palette_folder_name = "palettes";
-
 // The built-in palettes and those in the user's and the installed palette
 // folders; each file that is left out gets one line on stderr.
 editor::PaletteCycle read_palette_folders() {
     const core::PaletteList list =
-        core::palette_list_with_installed(executable_folder() + installed_palette_folder_name);
+        core::palette_list_with_installed(core::installed_palette_folder());
     for (const core::PaletteFileFailure& failure : list.failures) {
         std::cerr << messages::palette_file_failure_line(failure) << '\n';
     }
@@ -109,7 +106,7 @@ int Application::main(const std::string& initial_picture) {
         gfx::InputDevice& keyboard = window.keyboard();
         gfx::InputDevice& mouse = window.mouse();
 
-        const std::string logo_path = find_data_file(executable_folder(), logo_file_name);
+        const std::string logo_path = core::find_data_file(core::executable_folder(), logo_file_name);
         const gfx::PixelBuffer logo_pixels = gfx::decode_image_file(logo_path);
         if (logo_pixels.is_empty()) {
             return exit_without_logo;

@@ -15,9 +15,6 @@
 
 class InputState;
 
-// Folder of the running executable with a trailing separator, or "".
-std::string executable_folder();
-
 // The program: the loaded document (or none), the window's graphic context,
 // the quit flag, the logo, the status line, where the last picture came from
 // and the chosen palette.

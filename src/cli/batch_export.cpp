@@ -9,8 +9,8 @@
 
 namespace cli {
 
-ExportCounts export_all(const std::vector<PlannedExport>& plan, const std::optional<gfx::Rect>& selection, int size,
-                        int jobs, ExportProgress& progress) {
+ExportCounts export_all(const std::vector<PlannedExport>& plan, const ExportSettings& settings, int jobs,
+                        ExportProgress& progress) {
     const int total = static_cast<int>(plan.size());
     std::atomic<int> next{0};
     std::mutex reporting;
@@ -25,7 +25,7 @@ ExportCounts export_all(const std::vector<PlannedExport>& plan, const std::optio
                 const std::lock_guard<std::mutex> lock(reporting);
                 progress.started(index + 1, total, planned.picture);
             }
-            const auto exported = export_picture(planned, selection, size);
+            const auto exported = export_picture(planned, settings);
             const std::lock_guard<std::mutex> lock(reporting);
             if (exported) {
                 ++counts.exported;

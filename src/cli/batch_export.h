@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
+#include "cli/export_picture.h"
 #include "cli/export_plan.h"
 #include "cli/export_progress.h"
-#include "gfx/geometry.h"
 
 namespace cli {
 
@@ -17,7 +16,7 @@ struct ExportCounts {
 // Exports every planned picture with up to `jobs` at once, each on its own
 // (a failure is reported and the others go on). Returns how many were
 // exported and how many failed.
-ExportCounts export_all(const std::vector<PlannedExport>& plan, const std::optional<gfx::Rect>& selection, int size,
-                        int jobs, ExportProgress& progress);
+ExportCounts export_all(const std::vector<PlannedExport>& plan, const ExportSettings& settings, int jobs,
+                        ExportProgress& progress);
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <regex>
 #include <thread>
 
+#include "core/palette_names.h"
 #include "core/pixelation.h"
 #include "messages/command_line_messages.h"
 
@@ -76,6 +77,9 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     exporter->add_option("--size", options.size, texts::size_option)->type_name("N");
     exporter->add_option("--output", output, texts::output_option)->type_name("BASE");
     exporter->add_option("--jobs", options.jobs, texts::jobs_option)->type_name("N");
+    std::string dither = core::dither_id(options.dither);
+    exporter->add_option("--palette", options.palette, texts::palette_option)->type_name("NAME|FILE");
+    exporter->add_option("--dither", dither, texts::dither_option)->type_name("MODE");
     exporter->add_option("PICTURE", options.pictures, texts::pictures_argument)->required()->type_name("");
     exporter->allow_extras(true);
     program.allow_extras(true);
@@ -111,6 +115,13 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
         if (!options.selection) return UsageError{texts::usage_error_text(texts::bad_selection(selection))};
     }
     if (exporter->count("--output") > 0) options.output = output;
+    if (const auto mode = core::dither_by_name(dither)) {
+        options.dither = *mode;
+    } else {
+        std::vector<std::string> known;
+        for (const core::Dither each : core::all_dithers()) known.push_back(core::dither_id(each));
+        return UsageError{texts::usage_error_text(texts::unknown_dither(dither, known))};
+    }
     if (const auto problem = check(options)) return UsageError{texts::usage_error_text(*problem)};
     return options;
 }

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/dither.h"
 #include "core/pixelation.h"
 #include "gfx/geometry.h"
 
@@ -18,13 +19,17 @@ struct OpenProgram {
 
 // `tessora export [options] PICTURE...`, checked: the selection is well
 // formed (whether it fits is each picture's own matter), the size is a power
-// of two from 1 to 64 and jobs is at least 1.
+// of two from 1 to 64, jobs is at least 1 and the dithering is known. The
+// palette is still the name given: it is looked up in the palette folders
+// when the command runs.
 struct ExportOptions {
     std::vector<std::string> pictures;
     std::optional<gfx::Rect> selection;
     int size = core::Pixelation::initial_target_size;
     std::optional<std::string> output;
     int jobs = 1;
+    std::string palette = "off";
+    core::Dither dither = core::Dither::none;
 };
 
 // --help or --version: text for the standard output, exit code 0.

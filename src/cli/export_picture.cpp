@@ -19,8 +19,9 @@ bool same_rect(const gfx::Rect& a, const gfx::Rect& b) {
 
 }  // namespace
 
-core::Result<core::Done, std::string> export_picture(const PlannedExport& planned,
-                                                     const std::optional<gfx::Rect>& selection, int size) {
+core::Result<core::Done, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings) {
+    const std::optional<gfx::Rect>& selection = settings.selection;
+    const int size = settings.size;
     auto loaded = core::load_picture(planned.picture, core::PreviewDecode::skip);
     if (!loaded) return messages::load_failure_reason(loaded.error());
 
@@ -40,6 +41,15 @@ core::Result<core::Done, std::string> export_picture(const PlannedExport& planne
     // Both in one step, as the editor sets them: one rebuild at most.
     pixelation.set_selection_and_target_size(selection, size);
     if (changes && pixelation.version() == version) return std::string(messages::command_line::out_of_memory);
+
+    // After the selection and size, dithering before palette, as the
+    // editor's set_palette does: one more rebuild at most, with a palette.
+    pixelation.set_dither(settings.dither);
+    const std::uint64_t before_palette = pixelation.version();
+    pixelation.set_palette(settings.palette);
+    if (settings.palette && pixelation.version() == before_palette) {
+        return std::string(messages::command_line::out_of_memory);
+    }
 
     // save_outputs drops the extension of the name it is given; the base may
     // hold dots of its own.

@@ -4,16 +4,28 @@
 #include <string>
 
 #include "cli/export_plan.h"
+#include "core/dither.h"
+#include "core/palette.h"
+#include "core/pixelation.h"
 #include "core/result.h"
 #include "gfx/geometry.h"
 
 namespace cli {
 
+// What every picture of one export is made with.
+struct ExportSettings {
+    // The whole picture when none is given.
+    std::optional<gfx::Rect> selection;
+    int size = core::Pixelation::initial_target_size;
+    // None: the box filter's own colours.
+    std::optional<core::PaletteChoice> palette;
+    core::Dither dither = core::Dither::none;
+};
+
 // Exports one picture the way the program's S does: FreeImage's decode only,
-// the selection (the whole picture when none is given) at `size`, the five
-// files written atomically as "<base>_1.png" ... "<base>_16.png". On failure
-// the text says why, in the words of the program's own messages.
-core::Result<core::Done, std::string> export_picture(const PlannedExport& planned,
-                                                     const std::optional<gfx::Rect>& selection, int size);
+// the settings' selection, size, palette and dithering, the five files
+// written atomically as "<base>_1.png" ... "<base>_16.png". On failure the
+// text says why, in the words of the program's own messages.
+core::Result<core::Done, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings);
 
 }  // namespace cli

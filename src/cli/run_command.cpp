@@ -1,14 +1,21 @@
 #include "cli/run_command.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "cli/batch_export.h"
 #include "cli/exit_codes.h"
 #include "cli/export_plan.h"
 #include "cli/export_progress.h"
+#include "core/palette_list.h"
+#include "core/palette_names.h"
 #include "messages/command_line_messages.h"
+#include "messages/messages.h"
 
 namespace cli {
 
@@ -31,7 +38,33 @@ bool make_folders(const std::vector<PlannedExport>& plan, std::ostream& err) {
     return true;
 }
 
+// The palette --palette names; the folders are read only when a palette is
+// asked for. A name nothing answers to is the usage error's text.
+core::Result<std::optional<core::PaletteChoice>, std::string> resolve_palette(const std::string& name,
+                                                                              std::ostream& err) {
+    // "off" is the first name palette_names gives, whatever the folders hold.
+    const bool off = name == core::palette_names({}).front();
+    std::vector<core::PaletteChoice> choices;
+    if (!off) {
+        const core::PaletteList list = core::palette_list_with_installed(core::installed_palette_folder());
+        for (const core::PaletteFileFailure& failure : list.failures) {
+            err << messages::palette_file_failure_line(failure) << '\n';
+        }
+        choices = list.choices;
+    }
+    auto found = core::palette_by_name(name, choices);
+    if (found) return std::move(found.value().choice);
+    const core::UnknownPalette& unknown = found.error();
+    if (unknown.file_error) return messages::command_line::malformed_palette_file(name, *unknown.file_error);
+    return messages::command_line::unknown_palette(name, core::palette_names(choices));
+}
+
 int run_export(const ExportOptions& options, std::ostream& err, bool terminal) {
+    auto palette = resolve_palette(options.palette, err);
+    if (!palette) {
+        err << messages::command_line::usage_error_text(palette.error());
+        return exit_usage_error;
+    }
     const auto plan = plan_exports(options);
     if (!plan) {
         err << plan.error().text;
@@ -39,7 +72,8 @@ int run_export(const ExportOptions& options, std::ostream& err, bool terminal) {
     }
     if (!make_folders(plan.value(), err)) return exit_some_failed;
     StreamProgress progress(err, terminal);
-    const ExportCounts counts = export_all(plan.value(), options.selection, options.size, options.jobs, progress);
+    const ExportSettings settings{options.selection, options.size, std::move(palette.value()), options.dither};
+    const ExportCounts counts = export_all(plan.value(), settings, options.jobs, progress);
     return counts.failed == 0 ? exit_all_exported : exit_some_failed;
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/builtin_palettes.h"
+#include "core/executable_folder.h"
 
 namespace core {
 
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* palettes_below_data_home = "/tessora/palettes";
 constexpr const char* default_data_home_below_home = "/.local/share";
+constexpr const char* installed_palette_folder_name = "palettes";
 
 // The palette files directly in `folder`, by file name.
 std::vector<std::string> palette_files_in(const std::string& folder) {
@@ -68,5 +70,7 @@ PaletteList palette_list(const std::vector<std::string>& folders) {
 PaletteList palette_list_with_installed(const std::string& installed_palette_folder) {
     return palette_list({user_palette_folder(), installed_palette_folder});
 }
+
+std::string installed_palette_folder() { return find_data_file(executable_folder(), installed_palette_folder_name); }
 
 }  // namespace core

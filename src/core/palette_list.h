@@ -36,4 +36,8 @@ PaletteList palette_list(const std::vector<std::string>& folders);
 // the program; "" for none).
 PaletteList palette_list_with_installed(const std::string& installed_palette_folder);
 
+// The folder of palette files that comes with the program: "palettes" beside
+// the executable (the build tree) or in the installed data folder.
+std::string installed_palette_folder();
+
 }  // namespace core

@@ -18,6 +18,10 @@ const char* const output_option =
     "the files are BASE_1.png ... BASE_16.png; default: the picture's path without its extension. "
     "With several pictures, a folder (made if missing) for files named after each picture";
 const char* const jobs_option = "pictures exported at once; default: the number of cores";
+const char* const palette_option =
+    "off, 1bit, grey4, grey16, gameboy, pico8, cga, adaptive4, adaptive8, adaptive16, adaptive32, a palette "
+    "file's name without extension from the palette folders, or a palette file's path; default off";
+const char* const dither_option = "none, ordered4, ordered8, floyd-steinberg or atkinson; default none";
 const char* const help_option = "show this help and exit";
 const char* const version_option = "show the version and exit";
 
@@ -48,6 +52,28 @@ std::string bad_size(int size) {
 std::string empty_output() { return "--output needs a name or a folder, not \"\""; }
 
 std::string bad_jobs(int jobs) { return "--jobs must be 1 or more, not " + std::to_string(jobs); }
+
+namespace {
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
+    return text;
+}
+
+}  // namespace
+
+std::string unknown_palette(const std::string& name, const std::vector<std::string>& known) {
+    return "--palette takes " + listed(known) + " or a palette file's path, not \"" + name + "\"";
+}
+
+std::string malformed_palette_file(const std::string& path, const core::ParseError& error) {
+    return "--palette: \"" + path + "\" is not a palette file (" + palette_file_error_text(error) + ")";
+}
+
+std::string unknown_dither(const std::string& name, const std::vector<std::string>& known) {
+    return "--dither takes " + listed(known) + ", not \"" + name + "\"";
+}
 
 std::string same_base_name(const std::string& first, const std::string& second, const std::string& base) {
     return "\"" + first + "\" and \"" + second + "\" would both be saved as " + base +

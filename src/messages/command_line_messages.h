@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/output_files.h"
+#include "core/palette_file.h"
 #include "gfx/geometry.h"
 
 // What the command line (`tessora PICTURE`, `tessora export ...`) prints.
@@ -18,6 +19,8 @@ extern const char* const select_option;
 extern const char* const size_option;
 extern const char* const output_option;
 extern const char* const jobs_option;
+extern const char* const palette_option;
+extern const char* const dither_option;
 extern const char* const help_option;
 extern const char* const version_option;
 
@@ -33,6 +36,10 @@ std::string bad_selection(const std::string& value);
 std::string bad_size(int size);
 std::string empty_output();
 std::string bad_jobs(int jobs);
+// `known`: the names that are taken, listed in the message.
+std::string unknown_palette(const std::string& name, const std::vector<std::string>& known);
+std::string malformed_palette_file(const std::string& path, const core::ParseError& error);
+std::string unknown_dither(const std::string& name, const std::vector<std::string>& known);
 std::string same_base_name(const std::string& first, const std::string& second, const std::string& base);
 
 // Why one picture was not exported (after the load failures of messages.h).

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/run_command.h"
+#include "core/dither.h"
 
 namespace {
 
@@ -98,6 +99,37 @@ TEST(CommandLine, ExportOptions) {
     }
 }
 
+struct PaletteCase {
+    std::vector<std::string> args;
+    const char* palette;  // the name as given: it is looked up when the command runs
+    core::Dither dither;
+};
+
+TEST(CommandLine, PaletteAndDitherOptions) {
+    const PaletteCase cases[] = {
+        {{"export", "a.jpg"}, "off", core::Dither::none},
+        {{"export", "--palette", "pico8", "a.jpg"}, "pico8", core::Dither::none},
+        {{"export", "--palette=adaptive32", "--dither=atkinson", "a.jpg"}, "adaptive32", core::Dither::atkinson},
+        {{"export", "--palette", "my palettes/sunset.gpl", "a.jpg"}, "my palettes/sunset.gpl", core::Dither::none},
+        {{"export", "--palette", "not-known-yet", "a.jpg"}, "not-known-yet", core::Dither::none},
+        {{"export", "--dither", "none", "a.jpg"}, "off", core::Dither::none},
+        {{"export", "--dither", "ordered4", "a.jpg"}, "off", core::Dither::ordered4},
+        {{"export", "a.jpg", "--dither", "ordered8"}, "off", core::Dither::ordered8},
+        {{"export", "--dither", "floyd-steinberg", "--palette", "1bit", "a.jpg"}, "1bit",
+         core::Dither::floyd_steinberg},
+    };
+    for (const PaletteCase& c : cases) {
+        const std::string line = "tessora " + joined(c.args);
+        const cli::Command command = parse(c.args);
+        const auto* options = std::get_if<cli::ExportOptions>(&command);
+        if (const auto* usage = std::get_if<cli::UsageError>(&command)) ADD_FAILURE() << line << ": " << usage->text;
+        ASSERT_NE(options, nullptr) << line;
+        EXPECT_EQ(options->palette, c.palette) << line;
+        EXPECT_EQ(options->dither, c.dither) << line;
+        EXPECT_EQ(options->pictures, std::vector<std::string>{"a.jpg"}) << line;
+    }
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     const char* mentions;  // a piece of the message that names the problem
@@ -127,6 +159,12 @@ TEST(CommandLine, UsageErrors) {
         {{"export", "--output", "", "a.jpg"}, "--output needs a name or a folder"},
         {{"export", "--jobs", "0", "a.jpg"}, "--jobs must be 1 or more, not 0"},
         {{"export", "--jobs", "many", "a.jpg"}, "many"},
+        {{"export", "--dither", "fancy", "a.jpg"},
+         "--dither takes none, ordered4, ordered8, floyd-steinberg, atkinson, not \"fancy\""},
+        {{"export", "--dither", "Atkinson", "a.jpg"}, "\"Atkinson\""},
+        {{"export", "--dither", "", "a.jpg"}, "--dither takes"},
+        {{"export", "a.jpg", "--dither"}, "--dither"},
+        {{"export", "a.jpg", "--palette"}, "--palette"},
     };
     for (const UsageCase& c : cases) {
         const std::string line = "tessora " + joined(c.args);
@@ -153,6 +191,8 @@ TEST(CommandLine, HelpAndVersionGoToTheStandardOutput) {
         {{"export", "--help"}, "Usage: tessora export"},
         {{"export", "--help"}, "--select"},
         {{"export", "--help"}, "--jobs"},
+        {{"export", "--help"}, "--palette"},
+        {{"export", "--help"}, "floyd-steinberg"},
         {{"--version"}, "tessora 0.2"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,4 @@
-#include "app/application.h"
-#include "app/executable_folder.h"
+#include "core/executable_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,7 +31,7 @@ TEST(FolderOfPath, CutsAfterTheLastSeparator) {
         {"D:\\work\\program.exe", '/', ""},
     };
     for (const FolderCase& c : cases) {
-        EXPECT_EQ(c.folder, folder_of_path(c.path, c.separator))
+        EXPECT_EQ(c.folder, core::folder_of_path(c.path, c.separator))
             << "path \"" << c.path << "\" separator '" << c.separator << "'";
     }
 }
@@ -51,7 +50,7 @@ TEST(ExecutableFolder, NamesTheRunningBinarysFolderWithTrailingSeparator) {
 #else
 
 TEST(ExecutableFolder, NamesTheRunningBinarysFolderWithTrailingSeparator) {
-    const std::string folder = executable_folder();
+    const std::string folder = core::executable_folder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ('/', folder.back()) << folder;
     EXPECT_EQ('/', folder.front()) << folder;

@@ -4,6 +4,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +15,10 @@
 #include "cli/command_line.h"
 #include "cli/run_command.h"
 #include "command_test_support.h"
+#include "core/builtin_palettes.h"
+#include "core/palette_names.h"
 #include "editor/image_document.h"
+#include "messages/messages.h"
 #include "test_files.h"
 
 namespace {
@@ -83,11 +87,14 @@ struct IdentityCase {
     std::optional<gfx::Rect> selection;  // none: the whole picture, as loaded
     int size;
     const char* base;  // the name chosen in the save dialog, without ".png"
+    const char* palette = "off";  // chosen with P before the picture was loaded
+    const char* dither = "none";
 };
 
-// The editor's S (load, selection and size as the user set them, the save
-// dialog's name) and the command on the same picture, selection and size
-// write the same five files, byte for byte.
+// The editor's S (palette and dithering as chosen, load, selection and size as
+// the user set them, the save dialog's name) and the command on the same
+// picture, selection, size, palette and dithering write the same five files,
+// byte for byte.
 TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
     const IdentityCase cases[] = {
         {"whole.png", 120, 90, std::nullopt, 32, "whole"},
@@ -97,10 +104,15 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
         {"edge.jpeg", 150, 150, gfx::Rect{1, 2, 150, 149}, 8, "edge"},
         {"scan.pcx", 81, 47, gfx::Rect{3, 5, 80, 40}, 4, "scan"},
         {"game.tga", 70, 90, std::nullopt, 2, "game"},
+        {"sunset.jpg", 300, 200, gfx::Rect{17, 9, 250, 170}, 16, "sunset", "pico8", "floyd-steinberg"},
+        {"field.png", 120, 90, std::nullopt, 32, "field", "adaptive16", "ordered4"},
+        {"strip.png", 64, 201, gfx::Rect{3, 0, 64, 190}, 64, "strip", "gameboy", "atkinson"},
+        {"dots.pcx", 81, 47, gfx::Rect{3, 5, 80, 40}, 8, "dots", "1bit", "ordered8"},
     };
     for (const IdentityCase& c : cases) {
         const std::string name = std::string(c.picture) + (c.selection ? " " + selection_argument(*c.selection) : "") +
-                                 " size " + std::to_string(c.size);
+                                 " size " + std::to_string(c.size) +
+                                 " palette " + c.palette + " dither " + c.dither;
         ScratchFolder pictures;
         ScratchFolder editor_folder;
         ScratchFolder command_folder;
@@ -120,6 +132,12 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
         ScriptedDialogs dialog;
         ImageDocument document;
         ASSERT_TRUE(document.load(picture, gfx::Canvas())) << name;
+        // As the program does for a palette chosen before the picture came:
+        // set right after loading, before the selection changes.
+        const auto palette = core::palette_by_name(c.palette, core::builtin_palettes());
+        const auto dither = core::dither_by_name(c.dither);
+        ASSERT_TRUE(palette && dither) << name;
+        document.set_palette(palette.value().choice, *dither);
         const gfx::Rect selection = c.selection.value_or(gfx::Rect{0, 0, c.width, c.height});
         document.set_selection_and_size(
             gfx::RectF{static_cast<float>(selection.left), static_cast<float>(selection.top),
@@ -129,6 +147,8 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
         ASSERT_EQ(document.save_outputs().outcome, ImageDocument::SaveResult::Outcome::saved) << name;
 
         std::vector<std::string> args{"--size", std::to_string(c.size), "--output", command_folder.file(c.base)};
+        if (std::string(c.palette) != "off") args.insert(args.end(), {"--palette", c.palette});
+        if (std::string(c.dither) != "none") args.insert(args.end(), {"--dither", c.dither});
         if (c.selection) args.insert(args.end(), {"--select", selection_argument(*c.selection)});
         args.push_back(picture);
         const Outcome command = run(args);
@@ -141,6 +161,86 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
             ASSERT_TRUE(fs::is_regular_file(exported)) << name << ": " << exported;
             EXPECT_TRUE(contents_of(saved) == contents_of(exported)) << name << ": _" << factor << ".png differs";
         }
+    }
+}
+
+// XDG_DATA_HOME pointed at a test's own folder while it lives.
+class DataHome {
+public:
+    explicit DataHome(const std::string& folder) {
+        const char* old = std::getenv(variable);
+        if (old != nullptr) old_ = old;
+        setenv(variable, folder.c_str(), 1);
+    }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+    ~DataHome() {
+        if (old_) {
+            setenv(variable, old_->c_str(), 1);
+        } else {
+            unsetenv(variable);
+        }
+    }
+
+private:
+    static constexpr const char* variable = "XDG_DATA_HOME";
+    std::optional<std::string> old_;
+};
+
+void write_text(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// --palette takes a palette file by path or, without its extension, from the
+// user's palette folder; a name nothing answers to, or a file that is no
+// palette, stops the command before any picture is touched.
+TEST(ExportCommand, PaletteFilesByPathAndByName) {
+    ScratchFolder folder;
+    const DataHome data_home(folder.file("data"));
+    const std::string palettes = folder.file("data/tessora/palettes/");
+    write_text(palettes + "sunset.hex", "ff4000\n802060\n102040\nffe0a0\n");
+    write_text(palettes + "broken.hex", "ff4000\nnot a colour\n");
+    const std::string picture = folder.file("picture.png");
+    command_test::write_test_picture(picture, 90, 70);
+
+    const Outcome by_name =
+        run({"--palette", "sunset", "--dither", "atkinson", "--output", folder.file("name"), picture});
+    ASSERT_EQ(by_name.exit_code, 0) << by_name.err;
+    // The broken file is reported and left out; the run goes on.
+    EXPECT_NE(by_name.err.find(palettes + "broken.hex"), std::string::npos) << by_name.err;
+    const Outcome by_path =
+        run({"--palette", palettes + "sunset.hex", "--dither", "atkinson", "--output", folder.file("path"), picture});
+    ASSERT_EQ(by_path.exit_code, 0) << by_path.err;
+    const Outcome plain = run({"--output", folder.file("plain"), picture});
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    for (int factor : factors) {
+        EXPECT_TRUE(contents_of(file_name(folder.file("name"), factor)) ==
+                    contents_of(file_name(folder.file("path"), factor)))
+            << "_" << factor << ".png differs between the name and the path";
+        EXPECT_FALSE(contents_of(file_name(folder.file("name"), factor)) ==
+                     contents_of(file_name(folder.file("plain"), factor)))
+            << "_" << factor << ".png is the same with the palette as without";
+    }
+
+    const core::ParseError broken_error = core::read_palette_file(palettes + "broken.hex").error();
+    const struct {
+        std::string palette;
+        std::string mentions;
+    } refused[] = {
+        {"sunrise", "--palette takes off, 1bit, grey4, grey16, gameboy, pico8, cga, adaptive4, adaptive8, "
+                    "adaptive16, adaptive32, sunset or a palette file's path, not \"sunrise\""},
+        {"broken", "not \"broken\""},
+        {"PICO8", "not \"PICO8\""},
+        {palettes + "broken.hex", "\"" + palettes + "broken.hex\" is not a palette file (" +
+                                       messages::palette_file_error_text(broken_error) + ")"},
+        {folder.file("missing.gpl"), "not \"" + folder.file("missing.gpl") + "\""},
+    };
+    for (const auto& c : refused) {
+        const Outcome result = run({"--palette", c.palette, "--output", folder.file("refused"), picture});
+        EXPECT_EQ(result.exit_code, 2) << c.palette;
+        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << c.palette << ": " << result.err;
+        EXPECT_FALSE(has_any_file(folder.file("refused"))) << c.palette;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/executable_folder.h"
+#include "core/executable_folder.h"
 #include "command_test_support.h"
 #include "messages/messages.h"
 
@@ -52,14 +52,14 @@ TEST(FindDataFile, BesideTheExecutableThenTheInstalledDataFolder) {
     const std::string installed = folder.file("share/tessora/logo.png");
     fs::create_directories(bin);
 
-    EXPECT_EQ(find_data_file(bin, "logo.png"), bin + "logo.png") << "neither: the path beside";
+    EXPECT_EQ(core::find_data_file(bin, "logo.png"), bin + "logo.png") << "neither: the path beside";
 
     fs::create_directories(folder.file("share/tessora"));
     std::ofstream(installed) << "logo";
-    EXPECT_EQ(fs::canonical(find_data_file(bin, "logo.png")), fs::canonical(installed));
+    EXPECT_EQ(fs::canonical(core::find_data_file(bin, "logo.png")), fs::canonical(installed));
 
     std::ofstream(bin + "logo.png") << "logo";
-    EXPECT_EQ(find_data_file(bin, "logo.png"), bin + "logo.png");
+    EXPECT_EQ(core::find_data_file(bin, "logo.png"), bin + "logo.png");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// FreeImage.h (reached through application.h) defines _WINDOWS_, which would
-// empty <windows.h>: the system header comes first.
+// <windows.h> first: FreeImage.h defines _WINDOWS_, which would empty it.
 #ifdef _WIN32
 #include <windows.h>
 
@@ -8,14 +7,13 @@
 #include <unistd.h>
 #endif
 
-#include <vector>
-
-#include "app/executable_folder.h"
-
-#include "app/application.h"
+#include "core/executable_folder.h"
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+namespace core {
 
 namespace {
 // The installed data folder, relative to the folder of the executable.
@@ -82,3 +80,5 @@ std::string executable_folder() {
 }
 
 #endif
+
+}  // namespace core
