@@ -39,7 +39,7 @@ TEST(FolderOfPath, CutsAfterTheLastSeparator) {
 #ifdef _WIN32
 
 TEST(ExecutableFolder, NamesTheRunningBinarysFolderWithTrailingSeparator) {
-    const std::string folder = executable_folder();
+    const std::string folder = core::executable_folder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ('\\', folder.back()) << folder;
     EXPECT_EQ(':', folder.at(1)) << folder << " is not an absolute path";

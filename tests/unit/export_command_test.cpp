@@ -170,16 +170,12 @@ public:
     explicit DataHome(const std::string& folder) {
         const char* old = std::getenv(variable);
         if (old != nullptr) old_ = old;
-        setenv(variable, folder.c_str(), 1);
+        test_files::set_environment(variable, folder.c_str());
     }
     DataHome(const DataHome&) = delete;
     DataHome& operator=(const DataHome&) = delete;
     ~DataHome() {
-        if (old_) {
-            setenv(variable, old_->c_str(), 1);
-        } else {
-            unsetenv(variable);
-        }
+        test_files::set_environment(variable, old_ ? old_->c_str() : nullptr);
     }
 
 private:

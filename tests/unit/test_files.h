@@ -4,6 +4,8 @@
 
 #include <FreeImage.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +48,19 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Sets (or, with no value, removes) an environment variable of this process.
+inline void set_environment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+#endif
+}
 
 inline void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary);
