@@ -39,7 +39,11 @@ std::vector<std::string> palette_files_in(const std::string& folder) {
 
 std::string user_palette_folder() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home != nullptr && data_home[0] == '/') return std::string(data_home) + palettes_below_data_home;
+    // Only an absolute folder counts (a relative one is ignored, as XDG asks);
+    // on Windows that is a drive or a share, not a leading '/'.
+    if (data_home != nullptr && data_home[0] != '\0' && std::filesystem::u8path(data_home).is_absolute()) {
+        return std::string(data_home) + palettes_below_data_home;
+    }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') return "";
     return std::string(home) + default_data_home_below_home + palettes_below_data_home;
