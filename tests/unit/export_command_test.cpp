@@ -204,7 +204,8 @@ TEST(ExportCommand, PaletteFilesByPathAndByName) {
         run({"--palette", "sunset", "--dither", "atkinson", "--output", folder.file("name"), picture});
     ASSERT_EQ(by_name.exit_code, 0) << by_name.err;
     // The broken file is reported and left out; the run goes on.
-    EXPECT_NE(by_name.err.find(palettes + "broken.hex"), std::string::npos) << by_name.err;
+    // (The folder part is written with the system's separator.)
+    EXPECT_NE(by_name.err.find("broken.hex\" left out"), std::string::npos) << by_name.err;
     const Outcome by_path =
         run({"--palette", palettes + "sunset.hex", "--dither", "atkinson", "--output", folder.file("path"), picture});
     ASSERT_EQ(by_path.exit_code, 0) << by_path.err;
