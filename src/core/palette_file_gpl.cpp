@@ -31,12 +31,7 @@ PaletteParse parse_gpl(std::string_view text, const std::string& name) {
         const int r = channel_value(parts[0]);
         const int g = channel_value(parts[1]);
         const int b = channel_value(parts[2]);
-        if (r < 0 || g < 0 || b < 0) return ParseError{ParseError::Kind::bad_number, line_number};
-        if (palette.colours.size() == max_palette_colours) {
-            return ParseError{ParseError::Kind::too_many_colours, line_number};
-        }
-        palette.colours.push_back(
-            {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+        if (const auto error = add_colour(palette, r, g, b, line_number)) return *error;
     }
     if (palette.colours.empty()) return ParseError{ParseError::Kind::no_colours, 0};
     return palette;

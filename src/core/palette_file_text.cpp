@@ -54,4 +54,13 @@ int channel_value(std::string_view word) {
     return value <= max_channel ? value : -1;
 }
 
+std::optional<ParseError> add_colour(Palette& palette, int r, int g, int b, int line_number) {
+    if (r < 0 || g < 0 || b < 0) return ParseError{ParseError::Kind::bad_number, line_number};
+    if (palette.colours.size() == max_palette_colours) {
+        return ParseError{ParseError::Kind::too_many_colours, line_number};
+    }
+    palette.colours.push_back({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+    return std::nullopt;
+}
+
 }  // namespace core

@@ -2,8 +2,12 @@
 
 // What the text palette formats share: lines and numbers.
 
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "core/palette.h"
+#include "core/palette_file.h"
 
 namespace core {
 
@@ -16,5 +20,9 @@ std::string_view trimmed(std::string_view text);
 std::vector<std::string_view> words(std::string_view line);
 // A whole decimal number 0..255, or -1.
 int channel_value(std::string_view word);
+
+// Adds the colour read on line `line_number` to `palette`: each channel must
+// be 0..255 (-1 marks a bad number), and a palette holds at most 256 colours.
+std::optional<ParseError> add_colour(Palette& palette, int r, int g, int b, int line_number);
 
 }  // namespace core
