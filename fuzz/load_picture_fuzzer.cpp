@@ -4,12 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include "core/load_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> bytes(data, data + size);
+    core::FileBytes bytes(data, data + size);
     const auto loaded =
         core::load_picture_from_memory(std::move(bytes), TESSORA_FUZZ_EXTENSION, core::PreviewDecode::reduce_for_preview);
     // A success must hand over both decodes.

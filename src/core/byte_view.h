@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_bytes.h"
+
 namespace core {
 
 // Bounds-checked reads of fixed-size numbers from a file's bytes: a read
 // outside the bytes yields false and leaves the value alone.
 class ByteView {
 public:
-    explicit ByteView(const std::vector<std::uint8_t>& bytes) : data_(bytes.data()), size_(bytes.size()) {}
+    explicit ByteView(const FileBytes& bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
     std::size_t size() const { return size_; }
     bool has(std::size_t at, std::size_t count) const { return at <= size_ && count <= size_ - at; }

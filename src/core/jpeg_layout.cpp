@@ -69,7 +69,7 @@ bool stands_alone(unsigned marker) { return marker == 0x01 || (marker >= 0xD0 &&
 
 }  // namespace
 
-Result<JpegFrame, LoadFailure> read_jpeg_frame(const std::vector<std::uint8_t>& bytes) {
+Result<JpegFrame, LoadFailure> read_jpeg_frame(const FileBytes& bytes) {
     const LoadFailure damaged{LoadFailureKind::damaged};
     const ByteView view(bytes);
     unsigned prefix = 0, marker = 0;
@@ -106,7 +106,7 @@ Result<JpegFrame, LoadFailure> read_jpeg_frame(const std::vector<std::uint8_t>& 
     }
 }
 
-Result<Done, LoadFailure> check_jpeg_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height) {
+Result<Done, LoadFailure> check_jpeg_layout(const FileBytes& bytes, long long width, long long height) {
     const LoadFailure damaged{LoadFailureKind::damaged};
     const auto frame = read_jpeg_frame(bytes);
     if (!frame) return frame.error();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/load_failure.h"
 #include "core/result.h"
 
@@ -22,7 +23,7 @@ struct JpegFrame {
 // decompressor, which for a multi-scan file allocates coefficients for the
 // whole picture and reads every scan. Damaged when no frame header comes
 // before the image data, a marker runs past the end, or the size is 0.
-Result<JpegFrame, LoadFailure> read_jpeg_frame(const std::vector<std::uint8_t>& bytes);
+Result<JpegFrame, LoadFailure> read_jpeg_frame(const FileBytes& bytes);
 
 // Walks a JPEG file's markers up to its frame header (SOF) and checks the
 // file is long enough for width x height. With Huffman coding every 8 x 8
@@ -31,6 +32,6 @@ Result<JpegFrame, LoadFailure> read_jpeg_frame(const std::vector<std::uint8_t>& 
 // would fill in the rest and still allocate it all. Arithmetic coding has no
 // useful bound and is left to the pixel budget. Damaged as read_jpeg_frame
 // above, or when the frame's size is not width x height.
-Result<Done, LoadFailure> check_jpeg_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height);
+Result<Done, LoadFailure> check_jpeg_layout(const FileBytes& bytes, long long width, long long height);
 
 }  // namespace core

@@ -66,7 +66,7 @@ gfx::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std:
 
 }  // namespace
 
-Result<LoadedPicture, LoadFailure> load_picture_from_memory(std::vector<std::uint8_t> bytes,
+Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes,
                                                             const std::string& extension, PreviewDecode preview) {
     const FREE_IMAGE_FORMAT format = format_named_by(extension);
     if (format == FIF_UNKNOWN) return LoadFailure{LoadFailureKind::unsupported_format};

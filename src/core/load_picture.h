@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/free_image_bitmap.h"
 #include "core/load_failure.h"
 #include "core/result.h"
@@ -34,7 +35,7 @@ Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, Preview
 // decodes them for the pixel work; with PreviewDecode::reduce_for_preview the
 // screen decoder decodes the same bytes as well, on a second thread, and both
 // must succeed with the header's size, else the file is damaged.
-Result<LoadedPicture, LoadFailure> load_picture_from_memory(std::vector<std::uint8_t> bytes,
+Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes,
                                                             const std::string& extension, PreviewDecode preview);
 
 }  // namespace core

@@ -11,7 +11,7 @@ constexpr unsigned max_planes = 4;
 
 }  // namespace
 
-Result<Done, LoadFailure> check_pcx_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height) {
+Result<Done, LoadFailure> check_pcx_layout(const FileBytes& bytes, long long width, long long height) {
     const LoadFailure damaged{LoadFailureKind::damaged};
     const ByteView view(bytes);
     if (!view.has(0, header_bytes)) return damaged;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/load_failure.h"
 #include "core/result.h"
 
@@ -14,7 +15,7 @@ namespace core {
 // past its line buffer when they are not. Also damaged when the file is too
 // short for its lines even at the run-length coding's best: 63 bytes from
 // one 2-byte run.
-Result<Done, LoadFailure> check_pcx_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height);
+Result<Done, LoadFailure> check_pcx_layout(const FileBytes& bytes, long long width, long long height);
 
 // Most bytes one run of the PCX coding stands for, and the bytes it takes.
 inline constexpr long long pcx_max_run = 63;

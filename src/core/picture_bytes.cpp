@@ -22,7 +22,7 @@ struct HeaderSize {
 
 // The size from FreeImage's header-only load, which allocates no pixels;
 // for JPEG from the frame header (see core/jpeg_layout.h for why).
-Result<HeaderSize, LoadFailure> header_size(const std::vector<std::uint8_t>& bytes, FREE_IMAGE_FORMAT format) {
+Result<HeaderSize, LoadFailure> header_size(const FileBytes& bytes, FREE_IMAGE_FORMAT format) {
     if (format == FIF_JPEG) {
         const auto frame = read_jpeg_frame(bytes);
         if (!frame) return frame.error();
@@ -37,7 +37,7 @@ Result<HeaderSize, LoadFailure> header_size(const std::vector<std::uint8_t>& byt
     return size;
 }
 
-Result<std::vector<std::uint8_t>, LoadFailure> check_layout(std::vector<std::uint8_t> bytes,
+Result<FileBytes, LoadFailure> check_layout(FileBytes bytes,
                                                              FREE_IMAGE_FORMAT format, const HeaderSize& size) {
     Result<Done, LoadFailure> checked = LoadFailure{LoadFailureKind::unsupported_format};
     switch (format) {
@@ -60,7 +60,7 @@ Result<std::vector<std::uint8_t>, LoadFailure> check_layout(std::vector<std::uin
 
 }  // namespace
 
-Result<CheckedPicture, LoadFailure> check_picture_bytes(std::vector<std::uint8_t> bytes, FREE_IMAGE_FORMAT format) {
+Result<CheckedPicture, LoadFailure> check_picture_bytes(FileBytes bytes, FREE_IMAGE_FORMAT format) {
     if (!content_is_format(bytes, format)) return LoadFailure{LoadFailureKind::unsupported_format};
     const auto size = header_size(bytes, format);
     if (!size) return size.error();

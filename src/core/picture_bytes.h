@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/load_failure.h"
 #include "core/result.h"
 
@@ -14,7 +15,7 @@ namespace core {
 // are given, with the size its header gives.
 struct CheckedPicture {
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     int width = 0;
     int height = 0;
 };
@@ -30,6 +31,6 @@ struct CheckedPicture {
 //    short to hold that many pixels at its format's best compression
 //    (core/png_layout.h, jpeg_layout.h, targa_file.h, pcx_layout.h).
 //    Targa files come back expanded to their raw form.
-Result<CheckedPicture, LoadFailure> check_picture_bytes(std::vector<std::uint8_t> bytes, FREE_IMAGE_FORMAT format);
+Result<CheckedPicture, LoadFailure> check_picture_bytes(FileBytes bytes, FREE_IMAGE_FORMAT format);
 
 }  // namespace core

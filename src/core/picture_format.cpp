@@ -21,7 +21,7 @@ FREE_IMAGE_FORMAT format_named_by(const std::string& extension) {
     return FIF_UNKNOWN;
 }
 
-bool content_is_format(const std::vector<std::uint8_t>& bytes, FREE_IMAGE_FORMAT format) {
+bool content_is_format(const FileBytes& bytes, FREE_IMAGE_FORMAT format) {
     if (format == FIF_TARGA) return read_targa_header(bytes).ok();
     if (format != FIF_PNG && format != FIF_JPEG && format != FIF_PCX) return false;
     const FreeImageMemory memory = open_free_image_memory(bytes);

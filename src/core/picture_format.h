@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_bytes.h"
+
 namespace core {
 
 // The format a file name's extension promises: png -> FIF_PNG, jpg and jpeg
@@ -19,6 +21,6 @@ FREE_IMAGE_FORMAT format_named_by(const std::string& extension);
 // check and those FreeImage tries before it run). Targa has no signature and
 // FreeImage's guess mistakes some for PCX, so Targa files are recognised by a
 // strict check of their header instead (core/targa_file.h).
-bool content_is_format(const std::vector<std::uint8_t>& bytes, FREE_IMAGE_FORMAT format);
+bool content_is_format(const FileBytes& bytes, FREE_IMAGE_FORMAT format);
 
 }  // namespace core

@@ -33,7 +33,7 @@ int bits_per_pixel(unsigned colour_type, unsigned depth) {
 
 }  // namespace
 
-Result<Done, LoadFailure> check_png_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height) {
+Result<Done, LoadFailure> check_png_layout(const FileBytes& bytes, long long width, long long height) {
     const LoadFailure damaged{LoadFailureKind::damaged};
     const ByteView view(bytes);
     if (!view.has(0, sizeof signature) || std::memcmp(bytes.data(), signature, sizeof signature) != 0) return damaged;

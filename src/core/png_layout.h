@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/load_failure.h"
 #include "core/result.h"
 
@@ -15,7 +16,7 @@ namespace core {
 // Also damaged when the IDAT data are too short for the header's size even at
 // deflate's best ratio (about 1032 to 1: 258 bytes from a 2-bit code), or the
 // header disagrees with width x height.
-Result<Done, LoadFailure> check_png_layout(const std::vector<std::uint8_t>& bytes, long long width, long long height);
+Result<Done, LoadFailure> check_png_layout(const FileBytes& bytes, long long width, long long height);
 
 // Deflate's best ratio of raw to coded bytes.
 inline constexpr long long deflate_max_ratio = 1032;

@@ -31,7 +31,7 @@ private:
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>, LoadFailure> read_picture_file(const std::string& path) {
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
     // Non-blocking so that opening a named pipe does not wait for a writer;
@@ -43,7 +43,7 @@ Result<std::vector<std::uint8_t>, LoadFailure> read_picture_file(const std::stri
     if (status.st_size > max_picture_file_bytes) return too_large;
 
     // Read to the end rather than trusting the size: the file may be growing.
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     bytes.reserve(static_cast<std::size_t>(status.st_size) + read_chunk_bytes);
     for (;;) {
         const std::size_t old_size = bytes.size();

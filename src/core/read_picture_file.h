@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/load_failure.h"
 #include "core/result.h"
 
@@ -13,6 +14,6 @@ namespace core {
 // bytes however the file changes meanwhile. Unreadable when it is missing, a
 // folder or may not be opened; too_large (without a size) when it is longer
 // than any picture within the pixel budget can be (core/picture_limits.h).
-Result<std::vector<std::uint8_t>, LoadFailure> read_picture_file(const std::string& path);
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path);
 
 }  // namespace core

@@ -23,7 +23,7 @@ bool allowed_true_colour_bits(unsigned bits) { return bits == 15 || bits == 16 |
 
 }  // namespace
 
-Result<TargaHeader, LoadFailure> read_targa_header(const std::vector<std::uint8_t>& bytes) {
+Result<TargaHeader, LoadFailure> read_targa_header(const FileBytes& bytes) {
     const LoadFailure unsupported{LoadFailureKind::unsupported_format};
     const ByteView view(bytes);
     unsigned id_length = 0, map_type = 0, image_type = 0, map_length = 0, map_bits = 0;
@@ -71,7 +71,7 @@ long long min_targa_coded_bytes(long long pixels, int bytes_per_pixel) {
     return (pixels + pixels_per_packet - 1) / pixels_per_packet * (1 + bytes_per_pixel);
 }
 
-Result<std::vector<std::uint8_t>, LoadFailure> raw_targa(std::vector<std::uint8_t> bytes) {
+Result<FileBytes, LoadFailure> raw_targa(FileBytes bytes) {
     const LoadFailure damaged{LoadFailureKind::damaged};
     const auto header = read_targa_header(bytes);
     if (!header) return header.error();
@@ -86,7 +86,7 @@ Result<std::vector<std::uint8_t>, LoadFailure> raw_targa(std::vector<std::uint8_
     }
     if (data_bytes < min_targa_coded_bytes(pixels, h.bytes_per_pixel)) return damaged;
 
-    std::vector<std::uint8_t> raw(h.pixels_at + static_cast<std::size_t>(pixel_bytes));
+    FileBytes raw(h.pixels_at + static_cast<std::size_t>(pixel_bytes));
     std::memcpy(raw.data(), bytes.data(), h.pixels_at);
     raw[2] = static_cast<std::uint8_t>(h.image_type - coded_type_offset);
 

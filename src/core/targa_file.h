@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/load_failure.h"
 #include "core/result.h"
 
@@ -25,7 +26,7 @@ struct TargaHeader {
 // (8-bit), raw or run-length coded, at least 1 x 1, with its id and colour
 // map inside the file. Anything else is unsupported_format: a Targa file has
 // no signature, so this check is what tells one from other bytes.
-Result<TargaHeader, LoadFailure> read_targa_header(const std::vector<std::uint8_t>& bytes);
+Result<TargaHeader, LoadFailure> read_targa_header(const FileBytes& bytes);
 
 // The Targa file as the decoders are given it. A raw file comes back as it
 // is once it holds all its pixels. A run-length coded one is expanded here to
@@ -36,7 +37,7 @@ Result<TargaHeader, LoadFailure> read_targa_header(const std::vector<std::uint8_
 // coding's best ratio: 128 pixels from one packet of 1 + bytes_per_pixel
 // bytes. Damaged when that fails, when the packets end before the picture
 // does, or when the raw pixels do not fit.
-Result<std::vector<std::uint8_t>, LoadFailure> raw_targa(std::vector<std::uint8_t> bytes);
+Result<FileBytes, LoadFailure> raw_targa(FileBytes bytes);
 
 // The fewest bytes of run-length coded data that can hold `pixels` pixels.
 long long min_targa_coded_bytes(long long pixels, int bytes_per_pixel);

@@ -30,7 +30,7 @@ private:
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>, LoadFailure> read_picture_file(const std::string& path) {
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
     // Others may go on reading, writing or renaming it meanwhile, as on POSIX.
@@ -45,7 +45,7 @@ Result<std::vector<std::uint8_t>, LoadFailure> read_picture_file(const std::stri
     if (size.QuadPart > max_picture_file_bytes) return too_large;
 
     // Read to the end rather than trusting the size: the file may be growing.
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     bytes.reserve(static_cast<std::size_t>(size.QuadPart) + read_chunk_bytes);
     for (;;) {
         const std::size_t old_size = bytes.size();

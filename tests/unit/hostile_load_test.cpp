@@ -316,7 +316,8 @@ TEST(HostileLoad, NamedPipeIsUnreadableWithoutWaitingForAWriter) {
 }
 
 TEST(HostileLoad, MemoryEntryGivesWhatTheFileGives) {
-    const Bytes png = small_png();
+    const Bytes file = small_png();
+    const core::FileBytes png(file.begin(), file.end());
     const auto loaded = core::load_picture_from_memory(png, "PNG", core::PreviewDecode::reduce_for_preview);
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(3u, FreeImage_GetWidth(loaded.value().bitmap.get()));

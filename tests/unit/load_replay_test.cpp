@@ -32,8 +32,9 @@ std::vector<fs::path> files_under(const fs::path& folder) {
 
 // Loads the bytes as both the editor and the command line do; a success must
 // hold a picture in both decodes.
-void expect_clean_load(const hostile_files::Bytes& bytes, const std::string& extension, const std::string& name) {
+void expect_clean_load(const hostile_files::Bytes& file, const std::string& extension, const std::string& name) {
     SCOPED_TRACE(name);
+    const core::FileBytes bytes(file.begin(), file.end());
     const auto both = core::load_picture_from_memory(bytes, extension, core::PreviewDecode::reduce_for_preview);
     if (both.ok()) {
         ASSERT_NE(nullptr, both.value().bitmap);
