@@ -17,6 +17,7 @@
 #include "editor/ui_fonts.h"
 #include "app/input_state.h"
 #include "bench_pictures.h"
+#include "core/output_rescale.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
 #include "gfx/color.h"
@@ -140,6 +141,57 @@ void BM_EditorFrame(benchmark::State& state) {
     bench::add_summary_line(line);
 }
 BENCHMARK(BM_EditorFrame)->Arg(1)->Arg(24)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// Holding an arrow key on a 24 MP photo: a one-pixel move, and so a rebuild,
+// every frame. The commands' time per frame with our box reduction against
+// FreeImage's own box filter (what the rebuild used before), in one run.
+void BM_HeldArrow(benchmark::State& state) {
+    constexpr int megapixels = 24;
+    constexpr int frames_per_filter = 40;
+    const auto editor = open_editor(state, bench::bench_picture(megapixels, bench::PictureKind::jpeg));
+    if (!editor) return;
+    Application& app = editor->app;
+    gfx::Window& window = editor->window;
+    // Most of the picture, with room to move both ways.
+    const float width = static_cast<float>(bench::picture_width(megapixels));
+    const float height = static_cast<float>(bench::picture_height(megapixels));
+    app.document->set_selection_and_size({8.0f, 8.0f, width - 8.0f, height - 8.0f}, 32, 32);
+
+    std::vector<double> ours_ms;
+    std::vector<double> free_image_ms;
+    InputState input;
+    int step = 0;
+    for (auto _ : state) {
+      for (const core::BoxFilter filter : {core::BoxFilter::free_image, core::BoxFilter::ours}) {
+        core::set_box_filter(filter);
+        std::vector<double>& times = filter == core::BoxFilter::ours ? ours_ms : free_image_ms;
+        for (int frame = 0; frame < frames_per_filter; ++frame) {
+            app.gc.clear(gfx::colors::dark_gray);
+            app.document->draw();
+            window.present();
+            input.begin_frame();
+            gfx::process_events();
+            // Right, left, right, ...: every press moves the selection.
+            input.key_hit[step++ % 2 == 0 ? key_right : key_left] = 1;
+            const auto command_start = Clock::now();
+            app.update(input);
+            times.push_back(ms_between(command_start, Clock::now()));
+        }
+      }
+    }
+    core::set_box_filter(core::BoxFilter::ours);
+    const double ratio = median(ours_ms) / median(free_image_ms);
+    state.counters["commands_ms"] = median(ours_ms);
+    state.counters["free_image_commands_ms"] = median(free_image_ms);
+    state.counters["ratio"] = ratio;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "held arrow on a %d MP photo: commands per frame %.2f ms, with FreeImage's box filter %.2f ms "
+                  "(ratio %.3f)",
+                  megapixels, median(ours_ms), median(free_image_ms), ratio);
+    bench::add_summary_line(line);
+}
+BENCHMARK(BM_HeldArrow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A rebuild and the next frame at the largest enlargement against the
 // smallest: what showing the enlarged result costs per rebuild.

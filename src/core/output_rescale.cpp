@@ -2,6 +2,7 @@
 
 #include "core/box_reduce.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -34,6 +35,8 @@ void repeat_pixels_in_row(const std::uint8_t* source, int width, int bytes, int 
             }
     }
 }
+
+std::atomic<BoxFilter> box_filter{BoxFilter::ours};
 
 bool is_plain_greyscale(FIBITMAP* bitmap) {
     // FreeImage_Rescale carries 8-bit values over unchanged only under an
@@ -76,9 +79,14 @@ bool can_repeat_pixels(FIBITMAP* bitmap) {
     }
 }
 
+void set_box_filter(BoxFilter filter) { box_filter.store(filter, std::memory_order_relaxed); }
+
 FreeImageBitmap scale_selection(FIBITMAP* source, const gfx::Rect& selection, int width,
                                 int height) {
-    if (can_box_reduce(source, selection, width, height)) return box_reduce(source, selection, width, height);
+    if (box_filter.load(std::memory_order_relaxed) == BoxFilter::ours &&
+        can_box_reduce(source, selection, width, height)) {
+        return box_reduce(source, selection, width, height);
+    }
     if (can_scale_part_directly(source)) {
         return FreeImageBitmap(FreeImage_RescaleRect(source, width, height, selection.left,
                                                      selection.top, selection.right,

@@ -17,6 +17,12 @@ namespace core {
 FreeImageBitmap scale_selection(FIBITMAP* source, const gfx::Rect& selection, int width,
                                 int height);
 
+// Which filter scale_selection uses where box_reduce could: ours (always, in
+// the program), or FreeImage_RescaleRect itself, which gives the same bytes
+// more slowly; the benchmarks switch to it to compare both in one run.
+enum class BoxFilter { ours, free_image };
+void set_box_filter(BoxFilter filter);
+
 // `bitmap` enlarged `factor` times across and down with the box filter, which
 // repeats each pixel in a factor x factor block: byte for byte what
 // FreeImage_Rescale gives. Null when FreeImage cannot make the bitmap.
