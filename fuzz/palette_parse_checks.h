@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +47,7 @@ using Kind = core::ParseError::Kind;
 
 // The faults a parser of the format can report; reading the file and knowing
 // its extension are read_palette_file's.
-inline std::initializer_list<Kind> faults_of(PaletteFormat format) {
+inline std::vector<Kind> faults_of(PaletteFormat format) {
     switch (format) {
         case PaletteFormat::gpl: return {Kind::bad_header, Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
         case PaletteFormat::hex: return {Kind::bad_number, Kind::no_colours, Kind::too_many_colours};

@@ -50,6 +50,7 @@ Outcome outcome_of(const cli::Command& command) {
 
 // What each committed reproducer (folder/regression-*) must come to.
 const std::map<std::string, Outcome> regression_outcomes = {
+    {"command_line/regression-long-selection", "export"},
 };
 
 // The files of a corpus folder; none when it is missing.
