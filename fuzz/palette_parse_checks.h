@@ -55,7 +55,7 @@ inline std::vector<Kind> faults_of(PaletteFormat format) {
             return {Kind::bad_header, Kind::bad_count, Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
         case PaletteFormat::png: break;
     }
-    return {Kind::not_a_picture, Kind::no_colours, Kind::too_many_colours};
+    return {Kind::not_a_picture, Kind::too_large, Kind::no_colours, Kind::too_many_colours};
 }
 
 // Lines of the text: each "\n" ends one, and a last one may go without.

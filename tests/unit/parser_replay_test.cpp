@@ -35,12 +35,25 @@ const PaletteTarget palette_targets[] = {
 
 constexpr const char* command_line_folder = "command_line";
 
-// A parse's outcome in a word: "palette" or the fault's kind number, or the
+// A parse's outcome in a word: "palette" or the fault's kind, or the
 // command's kind ("open", "export", "text", "usage").
 using Outcome = std::string;
 
 Outcome outcome_of(const core::PaletteParse& parse) {
-    return parse.ok() ? "palette" : "fault " + std::to_string(static_cast<int>(parse.error().kind));
+    using Kind = core::ParseError::Kind;
+    if (parse.ok()) return "palette";
+    switch (parse.error().kind) {
+        case Kind::unreadable: return "unreadable";
+        case Kind::unknown_format: return "unknown_format";
+        case Kind::bad_header: return "bad_header";
+        case Kind::bad_number: return "bad_number";
+        case Kind::bad_count: return "bad_count";
+        case Kind::no_colours: return "no_colours";
+        case Kind::too_many_colours: return "too_many_colours";
+        case Kind::not_a_picture: return "not_a_picture";
+        case Kind::too_large: return "too_large";
+    }
+    return "?";
 }
 
 Outcome outcome_of(const cli::Command& command) {
@@ -51,6 +64,7 @@ Outcome outcome_of(const cli::Command& command) {
 // What each committed reproducer (folder/regression-*) must come to.
 const std::map<std::string, Outcome> regression_outcomes = {
     {"command_line/regression-long-selection", "export"},
+    {"palette_png/regression-huge-header.png", "too_large"},
 };
 
 // The files of a corpus folder; none when it is missing.
