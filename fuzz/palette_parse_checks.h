@@ -4,6 +4,8 @@
 // palette fuzz targets (a broken property ends the run) and the unit tests'
 // replay of their corpora (a broken property names the file).
 
+#include <FreeImage.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +30,30 @@ inline PaletteFormat palette_format_named(std::string_view name) {
     return PaletteFormat::png;
 }
 
-// The bytes through the format's parser, as read_palette_file hands them over.
+// A PNG's bytes with the CRC of each chunk that lies whole in them made
+// right, so that a fuzzer's change to a chunk reaches the decoder and the
+// palette code behind it instead of ending at libpng's CRC check. Bytes
+// without the PNG signature stay as they are.
+inline std::vector<std::uint8_t> with_png_crcs_made_right(std::vector<std::uint8_t> png) {
+    constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    constexpr std::size_t length_bytes = 4, type_bytes = 4, crc_bytes = 4;
+    if (png.size() < sizeof signature || !std::equal(signature, signature + sizeof signature, png.begin())) return png;
+    std::size_t at = sizeof signature;
+    while (png.size() - at >= length_bytes + type_bytes + crc_bytes) {
+        const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                                   std::size_t{png[at + 2]} << 8 | png[at + 3];
+        if (length > png.size() - at - length_bytes - type_bytes - crc_bytes) break;
+        const std::size_t crc_at = at + length_bytes + type_bytes + length;
+        // The CRC covers the chunk's type and data.
+        const DWORD crc = FreeImage_ZLibCRC32(0, &png[at + length_bytes], static_cast<DWORD>(type_bytes + length));
+        for (std::size_t i = 0; i < crc_bytes; ++i) png[crc_at + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        at = crc_at + crc_bytes;
+    }
+    return png;
+}
+
+// The bytes through the format's parser, as read_palette_file hands them over
+// (a PNG's CRCs made right first).
 inline core::PaletteParse parse_palette_bytes(PaletteFormat format, const std::uint8_t* data, std::size_t size,
                                               const std::string& name) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -38,7 +63,7 @@ inline core::PaletteParse parse_palette_bytes(PaletteFormat format, const std::u
         case PaletteFormat::pal: return core::parse_jasc_pal(text, name);
         case PaletteFormat::png: break;
     }
-    return core::parse_png_palette(std::vector<std::uint8_t>(data, data + size), name);
+    return core::parse_png_palette(with_png_crcs_made_right(std::vector<std::uint8_t>(data, data + size)), name);
 }
 
 namespace detail {
