@@ -12,7 +12,7 @@ ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= load_png load_jpg load_tga load_pcx
+FUZZ_TARGETS ?= load_png load_jpg load_tga load_pcx palette_gpl palette_hex palette_pal palette_png command_line
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -70,9 +70,10 @@ test: test-deps build-all asan plain-build
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
 # Each fuzz target for FUZZ_SECONDS, starting from the committed seeds in
-# fuzz/corpus/<target>; what it learns goes to $(FUZZ_DIR)/corpus/<target>, and
-# each crash, leak or time-out to $(FUZZ_DIR)/findings/<target>/. All targets
-# run; the run fails when any of them found something.
+# fuzz/corpus/<target> (and the words in fuzz/<target>.dict when there is one);
+# what it learns goes to $(FUZZ_DIR)/corpus/<target>, and each crash, leak or
+# time-out to $(FUZZ_DIR)/findings/<target>/. All targets run; the run fails
+# when any of them found something.
 fuzz: fuzz-deps
 	@test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSORA_FUZZ=ON
@@ -80,8 +81,9 @@ fuzz: fuzz-deps
 	@failed=""; for target in $(FUZZ_TARGETS); do \
 		mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/findings/$$target; \
 		echo "== $$target: $(FUZZ_SECONDS) s"; \
+		words=""; if [ -f fuzz/$$target.dict ]; then words="-dict=fuzz/$$target.dict"; fi; \
 		./$(FUZZ_DIR)/tessora_fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
-			-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$target/ \
+			-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$target/ $$words \
 			$(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target || failed="$$failed $$target"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz: findings in$$failed (see $(FUZZ_DIR)/findings/)"; exit 1; fi

@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <thread>
 
 #include "core/palette_names.h"
@@ -21,13 +21,45 @@ namespace texts = messages::command_line;
 
 constexpr const char* export_command = "export";
 
+constexpr int selection_numbers = 4;
+// Digits enough for any picture, few enough for an int.
+constexpr std::size_t max_selection_digits = 9;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// One number of a selection: an optional minus sign and 1 to 9 digits,
+// spaces around it allowed.
+std::optional<int> selection_number(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > max_selection_digits) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
 // "LEFT,TOP,RIGHT,BOTTOM", four whole numbers (a minus sign allowed: such a
-// selection is then refused by the picture, with the picture's size).
+// selection is then refused by the picture, with the picture's size). Read
+// in one pass: a value may be as long as an argument can be (std::regex's
+// matcher recurses once a character and runs out of stack on long ones).
 std::optional<gfx::Rect> parse_selection(const std::string& value) {
-    static const std::regex four_numbers(R"(\s*(-?\d{1,9})\s*,\s*(-?\d{1,9})\s*,\s*(-?\d{1,9})\s*,\s*(-?\d{1,9})\s*)");
-    std::smatch match;
-    if (!std::regex_match(value, match, four_numbers)) return std::nullopt;
-    return gfx::Rect{std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4])};
+    int numbers[selection_numbers];
+    std::size_t start = 0;
+    for (int i = 0; i < selection_numbers; ++i) {
+        const bool last = i == selection_numbers - 1;
+        const std::size_t end = last ? value.size() : value.find(',', start);
+        if (end == std::string::npos) return std::nullopt;
+        const auto number = selection_number(std::string_view(value).substr(start, end - start));
+        if (!number) return std::nullopt;
+        numbers[i] = *number;
+        start = end + 1;
+    }
+    return gfx::Rect{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
 // What CLI11 left over (allow_extras): only unknown options, as every

@@ -21,6 +21,7 @@ struct ParseError {
         no_colours,        // no colour at all
         too_many_colours,  // more than 256 colours
         not_a_picture,     // a .png that cannot be decoded
+        too_large,         // a .png of more pixels than a picture may have
     } kind = Kind::unreadable;
     // The line the fault is on, from 1; 0 when it is not about one line.
     int line = 0;
@@ -37,7 +38,9 @@ PaletteParse parse_hex(std::string_view text, const std::string& name);
 PaletteParse parse_jasc_pal(std::string_view text, const std::string& name);
 // A PNG whose pixels are the colours: each distinct opaque colour once, in
 // the order first met (rows top to bottom, each left to right); pixels with
-// alpha below 128 are not colours.
+// alpha below 128 are not colours. The bytes get a picture's checks before
+// they are decoded (core/picture_bytes.h): too_large past max_picture_pixels,
+// not_a_picture when cut or damaged.
 PaletteParse parse_png_palette(const std::vector<std::uint8_t>& bytes, const std::string& name);
 
 // The palette in a file, by its extension (any case); named after the file

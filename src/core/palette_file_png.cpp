@@ -5,20 +5,24 @@
 #include <set>
 
 #include "core/free_image_bitmap.h"
+#include "core/free_image_memory.h"
 #include "core/palette_file.h"
+#include "core/picture_bytes.h"
 #include "core/rgba_pixels.h"
 
 namespace core {
 
 PaletteParse parse_png_palette(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    if (bytes.empty()) return ParseError{ParseError::Kind::not_a_picture, 0};
-    FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-    if (memory == nullptr) return ParseError{ParseError::Kind::not_a_picture, 0};
-    FreeImageBitmap picture;
-    if (FreeImage_GetFileTypeFromMemory(memory, 0) == FIF_PNG) {
-        picture.reset(FreeImage_LoadFromMemory(FIF_PNG, memory, 0));
+    // A palette file found in a folder costs no more than a picture the user
+    // opens: the header's size and the data's length are checked first.
+    const auto checked = check_picture_bytes(bytes, FIF_PNG);
+    if (!checked) {
+        const bool too_large = checked.error().kind == LoadFailureKind::too_large;
+        return ParseError{too_large ? ParseError::Kind::too_large : ParseError::Kind::not_a_picture, 0};
     }
-    FreeImage_CloseMemory(memory);
+    const FreeImageMemory memory = open_free_image_memory(checked.value().bytes);
+    if (!memory) return ParseError{ParseError::Kind::not_a_picture, 0};
+    const FreeImageBitmap picture(FreeImage_LoadFromMemory(FIF_PNG, memory.get(), 0));
     if (!picture) return ParseError{ParseError::Kind::not_a_picture, 0};
 
     const RgbaPixels pixels = rgba_pixels_of(picture.get());

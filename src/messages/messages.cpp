@@ -82,6 +82,9 @@ std::string palette_file_error_text(const core::ParseError& error) {
     case Kind::no_colours: reason = "it holds no colours"; break;
     case Kind::too_many_colours: reason = "more than 256 colours"; break;
     case Kind::not_a_picture: reason = "not a PNG picture that can be decoded"; break;
+    case Kind::too_large:
+        reason = "a picture of more than " + std::to_string(core::max_picture_pixels / 1'000'000) + " megapixels";
+        break;
     }
     return error.line > 0 ? "line " + std::to_string(error.line) + ": " + reason : reason;
 }

@@ -67,6 +67,8 @@ TEST(CommandLine, ExportOptions) {
          cores},
         {{"export", "--select=0,0,1,1", "a.jpg"}, {"a.jpg"}, gfx::Rect{0, 0, 1, 1}, 32, std::nullopt, cores},
         {{"export", "--select", " 1, 2 ,3,4 ", "a.jpg"}, {"a.jpg"}, gfx::Rect{1, 2, 3, 4}, 32, std::nullopt, cores},
+        {{"export", "--select", "\t-1,\r\n2,3,999999999", "a.jpg"}, {"a.jpg"}, gfx::Rect{-1, 2, 3, 999999999}, 32,
+         std::nullopt, cores},
         // Well formed but outside any picture: each picture refuses it.
         {{"export", "--select=-5,0,10,10", "a.jpg"}, {"a.jpg"}, gfx::Rect{-5, 0, 10, 10}, 32, std::nullopt, cores},
         {{"export", "--select", "50,50,10,10", "a.jpg"}, {"a.jpg"}, gfx::Rect{50, 50, 10, 10}, 32, std::nullopt, cores},
@@ -156,6 +158,10 @@ TEST(CommandLine, UsageErrors) {
         {{"export", "--select", "1.5,2,3,4", "a.jpg"}, "\"1.5,2,3,4\""},
         {{"export", "--select", "a,b,c,d", "a.jpg"}, "\"a,b,c,d\""},
         {{"export", "--select", "1,2,3,99999999999", "a.jpg"}, "99999999999"},
+        {{"export", "--select", "1 2,3,4,5", "a.jpg"}, "\"1 2,3,4,5\""},
+        {{"export", "--select", "- 1,2,3,4", "a.jpg"}, "\"- 1,2,3,4\""},
+        {{"export", "--select", "1,,3,4", "a.jpg"}, "\"1,,3,4\""},
+        {{"export", "--select", "", "a.jpg"}, "--select"},
         {{"export", "--output", "", "a.jpg"}, "--output needs a name or a folder"},
         {{"export", "--jobs", "0", "a.jpg"}, "--jobs must be 1 or more, not 0"},
         {{"export", "--jobs", "many", "a.jpg"}, "many"},
@@ -203,6 +209,38 @@ TEST(CommandLine, HelpAndVersionGoToTheStandardOutput) {
         EXPECT_EQ(cli::run_command(command, out, err, false), 0) << line;
         EXPECT_NE(out.str().find(c.mentions), std::string::npos) << line << ":\n" << out.str();
         EXPECT_EQ(err.str(), "") << line;
+    }
+}
+
+// Linux hands over arguments of up to 128 KiB; a --select value that long,
+// mostly spaces, is read like a short one (not with a pattern matcher whose
+// stack grows with the text).
+TEST(CommandLine, SelectionAsLongAsAnArgumentMayBe) {
+    constexpr std::size_t longest_argument = 128 * 1024 - 1;
+    const auto padded = [](const std::string& before, const std::string& after) {
+        return before + std::string(longest_argument - before.size() - after.size(), ' ') + after;
+    };
+    const struct {
+        const char* what;
+        std::string selection;
+        std::optional<gfx::Rect> expected;  // none: a usage error
+    } cases[] = {
+        {"spaces before", padded("", "1,2,3,4"), gfx::Rect{1, 2, 3, 4}},
+        {"spaces after a comma", padded("1,", "2,3,4"), gfx::Rect{1, 2, 3, 4}},
+        {"spaces after", padded("-1,2,3,4", ""), gfx::Rect{-1, 2, 3, 4}},
+        {"spaces and three numbers", padded("", "1,2,3"), std::nullopt},
+        {"spaces and a fifth number", padded("1,2,3,4", ",5"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const cli::Command command = parse({"export", "--select", c.selection, "a.jpg"});
+        const auto* options = std::get_if<cli::ExportOptions>(&command);
+        ASSERT_EQ(options != nullptr, c.expected.has_value()) << c.what;
+        if (!c.expected) continue;
+        ASSERT_TRUE(options->selection.has_value()) << c.what;
+        EXPECT_EQ(options->selection->left, c.expected->left) << c.what;
+        EXPECT_EQ(options->selection->top, c.expected->top) << c.what;
+        EXPECT_EQ(options->selection->right, c.expected->right) << c.what;
+        EXPECT_EQ(options->selection->bottom, c.expected->bottom) << c.what;
     }
 }
 

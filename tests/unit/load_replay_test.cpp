@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "core/load_picture.h"
 #include "document_test_support.h"
+#include "fuzz_corpus.h"
 #include "test_files.h"
 #include "gfx/image_file.h"
 #include "hostile_file_support.h"
@@ -20,15 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using core::LoadFailureKind;
-
-std::vector<fs::path> files_under(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using fuzz_corpus::files_under;
 
 // Loads the bytes as both the editor and the command line do; a success must
 // hold a picture in both decodes.
@@ -47,13 +39,14 @@ void expect_clean_load(const hostile_files::Bytes& file, const std::string& exte
 }
 
 TEST(LoadReplay, FuzzingCorpusLoadsOrFailsCleanly) {
-    // fuzz/corpus/load_<extension>/: the seeds of each load target.
-    const fs::path corpus = fs::path(TESSORA_SOURCE_DIR) / "fuzz" / "corpus";
+    // fuzz/corpus/load_<extension>/: the seeds of each load target (the
+    // other targets' folders are replayed by ParserReplay).
+    const fs::path corpus = fuzz_corpus::folder();
     ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     int replayed = 0;
     for (const auto& target : fs::directory_iterator(corpus)) {
         const std::string name = target.path().filename().string();
-        ASSERT_EQ(0u, name.rfind("load_", 0)) << "unknown target folder " << name;
+        if (name.rfind("load_", 0) != 0) continue;
         const std::string extension = name.substr(5);
         for (const fs::path& file : files_under(target.path())) {
             expect_clean_load(test_files::read_bytes(file.string()), extension, name + "/" + file.filename().string());

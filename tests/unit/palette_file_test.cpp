@@ -16,6 +16,7 @@
 #include "core/free_image_bitmap.h"
 #include "core/palette_list.h"
 #include "core/palette_names.h"
+#include "hostile_file_support.h"
 #include "test_files.h"
 
 namespace {
@@ -186,6 +187,32 @@ TEST_F(PaletteFiles, PngGivesItsDistinctColoursInTheOrderFirstMet) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const core::PaletteParse damaged = core::read_palette_file(write("damaged.png", bytes.substr(0, bytes.size() / 2)));
     EXPECT_FALSE(damaged.ok()) << "half a PNG";
+}
+
+// A palette picture gets a picture's checks before it is decoded: no more
+// pixels than a picture may have, and data enough for its header's size (so a
+// small file in a palette folder cannot cost gigabytes at every start).
+TEST_F(PaletteFiles, PngIsCheckedLikeAPictureBeforeItIsDecoded) {
+    // 16000 x 16000, one bit a pixel: 256 megapixels in 32 MB that deflate to about 32 KB.
+    const core::FreeImageBitmap huge(FreeImage_Allocate(16000, 16000, 1));
+    ASSERT_NE(huge, nullptr);
+    const hostile_files::Bytes few_zeros = {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
+    const struct {
+        const char* what;
+        hostile_files::Bytes bytes;
+        Kind error;
+    } cases[] = {
+        {"a whole picture of 256 megapixels", hostile_files::encoded(huge.get(), FIF_PNG), Kind::too_large},
+        {"an RGBA header of 40000 x 40000 without its pixels", hostile_files::png_file(40000, 40000, 8, 6, few_zeros),
+         Kind::too_large},
+        {"a header of 10000 x 10000 without its pixels", hostile_files::png_file(10000, 10000, 8, 0, few_zeros),
+         Kind::not_a_picture},
+    };
+    for (const auto& c : cases) {
+        const core::PaletteParse parsed = core::parse_png_palette(c.bytes, "big");
+        ASSERT_FALSE(parsed.ok()) << c.what << ": read " << parsed.value().colours.size() << " colours";
+        EXPECT_EQ(static_cast<int>(parsed.error().kind), static_cast<int>(c.error)) << c.what;
+    }
 }
 
 TEST_F(PaletteFiles, MissingFilesAndUnknownFormatsAreErrors) {
