@@ -15,7 +15,7 @@ namespace core {
 PaletteParse parse_png_palette(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     // A palette file found in a folder costs no more than a picture the user
     // opens: the header's size and the data's length are checked first.
-    const auto checked = check_picture_bytes(bytes, FIF_PNG);
+    const auto checked = check_picture_bytes(FileBytes(bytes.begin(), bytes.end()), FIF_PNG);
     if (!checked) {
         const bool too_large = checked.error().kind == LoadFailureKind::too_large;
         return ParseError{too_large ? ParseError::Kind::too_large : ParseError::Kind::not_a_picture, 0};
