@@ -27,6 +27,8 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -90,6 +92,16 @@ public:
 private:
     std::mt19937 engine_;
 };
+
+// Where the session keeps its files. Its saves flush some thousand files to
+// the disk, which a memory file system makes free: the session is about what
+// the program does, not about the disk's speed.
+std::filesystem::path scratch_parent() {
+    std::error_code error;
+    const fs::path memory = "/dev/shm";
+    if (fs::is_directory(memory, error)) return memory;
+    return fs::temp_directory_path();
+}
 
 // A picture file the open dialog can answer with; a size of 0 x 0 means it must fail.
 struct PictureFile {
@@ -374,10 +386,12 @@ private:
 
     // After every command.
     void check_invariants();
+    // At the end: every answer and file was reached with a picture loaded.
+    void check_and_print_mix(int count);
 
     std::uint32_t seed_;
     Dice dice_;
-    test_files::TempFolder scratch_;
+    test_files::TempFolder scratch_{scratch_parent()};
     fs::path pictures_ = scratch_.path() / "pictures";
     fs::path out_ = scratch_.path() / "out";
     std::vector<PictureFile> good_pictures_;
@@ -402,6 +416,7 @@ private:
 
     std::string what_;
     std::deque<std::string> history_;
+    std::map<std::string, int> mix_;  // how often each command, answer and outcome came
 };
 
 struct CommandKind {
@@ -456,6 +471,7 @@ void Session::run(int count) {
             int roll = dice_.below(total_weight);
             const CommandKind* kind = command_kinds;
             while (roll >= kind->weight) roll -= (kind++)->weight;
+            ++mix_[std::string(kind->name) + (document_ ? "" : " (no picture)")];
             (this->*kind->run)();
             check_invariants();
         }
@@ -469,6 +485,7 @@ void Session::run(int count) {
             return;
         }
     }
+    check_and_print_mix(count);
 }
 
 // --- Input -----------------------------------------------------------------
@@ -744,6 +761,7 @@ void Session::load() {
         EXPECT_EQ(document.zoom(), ImageDocument::initial_zoom);
         document_ = &document;
         picture_ = fingerprint(document.pixelation().picture());
+        ++mix_["L " + fs::u8path(chosen.path).filename().u8string() + ": loaded"];
         return;
     }
     // Nothing chosen, or a file that fails: the picture the user had stays, untouched.
@@ -751,6 +769,7 @@ void Session::load() {
     if (app_.document && app_.document.get() == before) {
         EXPECT_TRUE(fingerprint(app_.document->pixelation().picture()) == picture_) << "the current picture changed";
     }
+    if (!cancelled) ++mix_["L " + fs::u8path(chosen.path).filename().u8string() + ": refused"];
     if (expected_errors_ == 1 && dialogs_.errors.size() == errors_seen_ + 1) {
         const std::string& text = dialogs_.errors.back().text;
         EXPECT_NE(text.find(chosen.path), std::string::npos) << "the message does not name the file: " << text;
@@ -831,6 +850,7 @@ void Session::save() {
     const bool failed = dialogs_.errors.size() > errors_seen_;
     if (choice.outcome == SaveOutcome::either) expected_errors_ = failed ? 1 : 0;
 
+    ++mix_[std::string("S ") + choice.name + (failed ? ": failed" : path.empty() ? ": cancelled" : ": saved")];
     const std::string status = app_.status_line.text_at(app_.clock());
     if (path.empty()) {
         EXPECT_EQ(status, status_before) << "a cancelled save changed the status line";
@@ -938,6 +958,25 @@ void Session::check_invariants() {
     EXPECT_TRUE(pixelation.palette() == palettes_.palette()) << "the document's palette";
     EXPECT_EQ(pixelation.dither(), palettes_.dither()) << "the document's dithering";
     EXPECT_EQ(pixelation.palette_entries() > 0, pixelation.palette().has_value());
+}
+
+void Session::check_and_print_mix(int count) {
+    const auto reached = [this](const std::string& prefix) {
+        const auto found = mix_.lower_bound(prefix);
+        return found != mix_.end() && found->first.rfind(prefix, 0) == 0;
+    };
+    for (const PictureFile& file : good_pictures_) {
+        EXPECT_TRUE(reached("L " + fs::u8path(file.path).filename().u8string() + ": loaded")) << file.path;
+    }
+    for (const PictureFile& file : hostile_pictures_) {
+        EXPECT_TRUE(reached("L " + fs::u8path(file.path).filename().u8string() + ": refused")) << file.path;
+    }
+    for (const SaveChoice& choice : usable_save_choices_) {
+        EXPECT_TRUE(reached(std::string("S ") + choice.name)) << choice.name;
+    }
+    std::cout << "[ session  ] seed " << seed_ << ", " << count << " commands:";
+    for (const auto& [what, times] : mix_) std::cout << "\n[ session  ]   " << times << " x " << what;
+    std::cout << std::endl;
 }
 
 std::uint32_t session_seed() {
