@@ -28,6 +28,7 @@
 #include <deque>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -66,6 +67,10 @@ constexpr int ctrl_key = 17;
 // Arrows move or resize by one pixel, or by ten with Ctrl.
 constexpr int fine_step = 1;
 constexpr int coarse_step = 10;
+// How often a size step grows the target rather than shrinking it.
+constexpr int grow_percent = 30;
+// Saved outputs up to this size come back as pictures to load.
+constexpr int largest_output_to_load = 256;
 // How many commands before a failing one its report lists.
 constexpr std::size_t history_length = 12;
 // A file name longer than most file systems take.
@@ -142,6 +147,13 @@ bool same_rect(const gfx::Rect& a, const gfx::Rect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// A file's name, cut short for the reports.
+std::string short_name(const std::string& path) {
+    constexpr std::size_t longest = 24;
+    const std::string name = fs::u8path(path).filename().u8string();
+    return name.size() <= longest ? name : name.substr(0, longest) + "...";
+}
+
 bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 std::optional<Bytes> bytes_if_file(const std::string& path) {
@@ -183,7 +195,7 @@ std::vector<PictureFile> write_good_pictures(const fs::path& folder) {
 
 // Files that must end in a message, each with the current picture kept.
 std::vector<PictureFile> write_hostile_pictures(const fs::path& folder, const std::string& good_png) {
-    const auto path = [&folder](const char* name) { return (folder / name).string(); };
+    const auto path = [&folder](const std::string& name) { return (folder / name).string(); };
     const Bytes png = test_files::read_bytes(good_png);
     const Bytes few_zeros = {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
     Bytes short_packets = hostile_files::targa_header(10, 4, 4, 24);
@@ -199,7 +211,8 @@ std::vector<PictureFile> write_hostile_pictures(const fs::path& folder, const st
     test_files::write_bytes(path("empty.png"), {});
     fs::create_directory(folder / "folder.png");
     return {{path("cut.png")},       {path("pnm-inside.jpg")},  {path("huge.png")},   {path("short-packets.tga")},
-            {path("short-lines.pcx")}, {path("empty.png")},     {path("folder.png")}, {path("missing.tga")}};
+            {path("short-lines.pcx")}, {path("empty.png")},     {path("folder.png")}, {path("missing.tga")},
+            {path(std::string(too_long_name_length + 50, 'n') + ".png")}};
 }
 
 // Root writes into a read-only folder all the same: for one command the file
@@ -396,6 +409,8 @@ private:
     fs::path out_ = scratch_.path() / "out";
     std::vector<PictureFile> good_pictures_;
     std::vector<PictureFile> hostile_pictures_;
+    // Outputs saved whole, small enough to load again quickly: the program's own PNGs as pictures.
+    std::map<std::string, int> saved_outputs_;
     std::optional<ReadOnlyFolder> read_only_;
     std::vector<SaveChoice> usable_save_choices_;
 
@@ -409,6 +424,7 @@ private:
 
     // What the session expects of the program.
     const ImageDocument* document_ = nullptr;
+    std::string open_folder_;  // where the open dialog starts: the last loaded picture's folder
     Fingerprint picture_;
     editor::PaletteCycle palettes_;
     std::size_t errors_seen_ = 0;
@@ -426,16 +442,16 @@ struct CommandKind {
 };
 
 const CommandKind command_kinds[] = {
-    {"arrow", 28, &Session::arrow},
+    {"arrow", 30, &Session::arrow},
     {"size step", 12, &Session::size_step},
     {"palette", 6, &Session::palette_step},
     {"dithering", 4, &Session::dither_step},
     {"zoom", 6, &Session::zoom_step},
-    {"drag", 18, &Session::drag},
+    {"drag", 20, &Session::drag},
     {"double press", 6, &Session::double_press},
     {"key without a command", 3, &Session::key_without_command},
-    {"load", 9, &Session::load},
-    {"save", 8, &Session::save},
+    {"load", 6, &Session::load},
+    {"save", 6, &Session::save},
 };
 
 Session::Session(std::uint32_t seed) : seed_(seed), dice_(seed) {
@@ -589,11 +605,14 @@ void Session::arrow() {
 }
 
 void Session::size_step() {
-    static const std::vector<std::pair<int, const char*>> size_keys = {
-        {keys::keypad_plus, "keypad +"}, {keys::main_equals_plus, "main ="},
-        {keys::keypad_minus, "keypad -"}, {keys::main_minus, "main -"}};
-    const auto& [key, name] = dice_.one_of(size_keys);
-    const bool grow = key == keys::keypad_plus || key == keys::main_equals_plus;
+    static const std::vector<std::pair<int, const char*>> grow_keys = {{keys::keypad_plus, "keypad +"},
+                                                                       {keys::main_equals_plus, "main ="}};
+    static const std::vector<std::pair<int, const char*>> shrink_keys = {{keys::keypad_minus, "keypad -"},
+                                                                         {keys::main_minus, "main -"}};
+    // Shrinking more often than growing keeps most commands on the smaller
+    // targets, whose outputs are quick to rebuild; 64 still comes often.
+    const bool grow = dice_.percent(grow_percent);
+    const auto& [key, name] = dice_.one_of(grow ? grow_keys : shrink_keys);
     note(std::string(name) + " x" + std::to_string(presses_));
     hold_modifiers(false, dice_.percent(10));
     press(key);
@@ -731,15 +750,18 @@ void Session::key_without_command() {
 
 void Session::load() {
     const bool replace = document_ == nullptr || dice_.percent(85);
-    const PictureFile none;
-    const int kind = dice_.below(10);  // 5 good, 4 hostile, 1 cancelled
-    const PictureFile& chosen = !replace   ? none
-                                : kind < 5 ? dice_.one_of(good_pictures_)
-                                : kind < 9 ? dice_.one_of(hostile_pictures_)
-                                           : none;
+    const int kind = dice_.below(20);  // 9 good, 2 an earlier output, 7 hostile, 2 cancelled
+    PictureFile chosen;
+    if (replace && kind < 9) chosen = dice_.one_of(good_pictures_);
+    if (replace && kind >= 9 && kind < 11 && !saved_outputs_.empty()) {
+        auto output = saved_outputs_.begin();
+        std::advance(output, dice_.below(static_cast<int>(saved_outputs_.size())));
+        chosen = {output->first, output->second, output->second};
+    }
+    if (replace && kind >= 11 && kind < 18) chosen = dice_.one_of(hostile_pictures_);
     const bool cancelled = !replace || chosen.path.empty();
     note("L: " + std::string(document_ == nullptr ? "" : replace ? "Yes, " : "No") +
-             (replace ? (chosen.path.empty() ? "cancel" : fs::u8path(chosen.path).filename().u8string()) : ""));
+             (replace ? (chosen.path.empty() ? "cancel" : short_name(chosen.path)) : ""));
     if (document_ != nullptr) dialogs_.yes_no_answers.push_back(replace);
     if (replace) dialogs_.open_answers.push_back(chosen.path);
     hold_modifiers(dice_.percent(10), dice_.percent(10));
@@ -747,6 +769,9 @@ void Session::load() {
     const ImageDocument* before = document_;
     expected_errors_ = !cancelled && !chosen.loads() ? 1 : 0;
     frame();
+    if (replace) {
+        EXPECT_EQ(dialogs_.open_requests.back(), open_folder_) << "the open dialog's folder";
+    }
 
     if (!cancelled && chosen.loads()) {
         ASSERT_NE(app_.document, nullptr) << chosen.path << " did not load";
@@ -761,7 +786,9 @@ void Session::load() {
         EXPECT_EQ(document.zoom(), ImageDocument::initial_zoom);
         document_ = &document;
         picture_ = fingerprint(document.pixelation().picture());
-        ++mix_["L " + fs::u8path(chosen.path).filename().u8string() + ": loaded"];
+        open_folder_ = fs::u8path(chosen.path).parent_path().u8string();
+        ++mix_[saved_outputs_.count(chosen.path) ? std::string("L an earlier output: loaded")
+                                                 : "L " + short_name(chosen.path) + ": loaded"];
         return;
     }
     // Nothing chosen, or a file that fails: the picture the user had stays, untouched.
@@ -769,7 +796,7 @@ void Session::load() {
     if (app_.document && app_.document.get() == before) {
         EXPECT_TRUE(fingerprint(app_.document->pixelation().picture()) == picture_) << "the current picture changed";
     }
-    if (!cancelled) ++mix_["L " + fs::u8path(chosen.path).filename().u8string() + ": refused"];
+    if (!cancelled) ++mix_["L " + short_name(chosen.path) + ": refused"];
     if (expected_errors_ == 1 && dialogs_.errors.size() == errors_seen_ + 1) {
         const std::string& text = dialogs_.errors.back().text;
         EXPECT_NE(text.find(chosen.path), std::string::npos) << "the message does not name the file: " << text;
@@ -819,7 +846,7 @@ void Session::save() {
     std::optional<long> full_disk_bytes;
     const std::string path = save_path(choice.answer, full_disk_bytes);
     note(std::string("S: ") + choice.name + (full_disk_bytes ? " at " + std::to_string(*full_disk_bytes) + " bytes" : "") +
-             (path.empty() ? "" : " (" + fs::u8path(path).filename().u8string().substr(0, 40) + ")"));
+             (path.empty() ? "" : " (" + short_name(path) + ")"));
     hold_modifiers(dice_.percent(10), dice_.percent(20));
     press(keys::s);
     if (!document_) {
@@ -848,6 +875,10 @@ void Session::save() {
         frame();
     }
     const bool failed = dialogs_.errors.size() > errors_seen_;
+    // The dialog starts beside the picture, proposing its name as a PNG.
+    const fs::path picture = fs::u8path(app_.document->picture_path());
+    EXPECT_EQ(dialogs_.save_requests.back().start_folder, picture.parent_path().u8string());
+    EXPECT_EQ(dialogs_.save_requests.back().proposed_name, picture.stem().u8string() + ".png");
     if (choice.outcome == SaveOutcome::either) expected_errors_ = failed ? 1 : 0;
 
     ++mix_[std::string("S ") + choice.name + (failed ? ": failed" : path.empty() ? ": cancelled" : ": saved")];
@@ -866,6 +897,12 @@ void Session::save() {
             expect_unchanged(file, "named in the failure message");
         } else {
             expect_whole_output(file.name, i);
+            const int side = app_.document->target_size() << i;
+            if (side <= largest_output_to_load) {
+                saved_outputs_[file.name] = side;
+            } else {
+                saved_outputs_.erase(file.name);
+            }
         }
     }
     if (failed) {
@@ -966,11 +1003,12 @@ void Session::check_and_print_mix(int count) {
         return found != mix_.end() && found->first.rfind(prefix, 0) == 0;
     };
     for (const PictureFile& file : good_pictures_) {
-        EXPECT_TRUE(reached("L " + fs::u8path(file.path).filename().u8string() + ": loaded")) << file.path;
+        EXPECT_TRUE(reached("L " + short_name(file.path) + ": loaded")) << file.path;
     }
     for (const PictureFile& file : hostile_pictures_) {
-        EXPECT_TRUE(reached("L " + fs::u8path(file.path).filename().u8string() + ": refused")) << file.path;
+        EXPECT_TRUE(reached("L " + short_name(file.path) + ": refused")) << file.path;
     }
+    EXPECT_TRUE(reached("L an earlier output: loaded"));
     for (const SaveChoice& choice : usable_save_choices_) {
         EXPECT_TRUE(reached(std::string("S ") + choice.name)) << choice.name;
     }
