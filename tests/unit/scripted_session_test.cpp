@@ -933,6 +933,20 @@ void Session::expect_whole_output(const std::string& name, int index) {
                                  FreeImage_GetScanLine(saved.get(), static_cast<int>(y)), row_bytes))
             << name << ": stored row " << y << " differs from output " << index;
     }
+    // Indexed: the same colours and see-through entries behind the indices.
+    const int entries = app_.document->pixelation().palette_entries();
+    if (FreeImage_GetBPP(output) != 8 || entries == 0) return;
+    const auto alpha = [](FIBITMAP* bitmap, int entry) {
+        const int count = static_cast<int>(FreeImage_GetTransparencyCount(bitmap));
+        return entry < count ? FreeImage_GetTransparencyTable(bitmap)[entry] : BYTE{255};
+    };
+    const RGBQUAD* want = FreeImage_GetPalette(output);
+    const RGBQUAD* got = FreeImage_GetPalette(saved.get());
+    for (int i = 0; i < entries; ++i) {
+        EXPECT_TRUE(want[i].rgbRed == got[i].rgbRed && want[i].rgbGreen == got[i].rgbGreen &&
+                    want[i].rgbBlue == got[i].rgbBlue && alpha(output, i) == alpha(saved.get(), i))
+            << name << ": palette entry " << i << " of " << entries;
+    }
 }
 
 void Session::expect_unchanged(const OutputBefore& before, const char* why) {
