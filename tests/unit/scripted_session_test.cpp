@@ -767,6 +767,9 @@ void Session::load() {
     hold_modifiers(dice_.percent(10), dice_.percent(10));
     press(keys::l);
     const ImageDocument* before = document_;
+    const gfx::Rect selection_before = before ? before->selection() : gfx::Rect{0, 0, 0, 0};
+    const int target_before = before ? before->target_size() : 0;
+    const int zoom_before = before ? before->zoom() : 0;
     expected_errors_ = !cancelled && !chosen.loads() ? 1 : 0;
     frame();
     if (replace) {
@@ -794,7 +797,11 @@ void Session::load() {
     // Nothing chosen, or a file that fails: the picture the user had stays, untouched.
     EXPECT_EQ(app_.document.get(), before) << "the current picture was dropped";
     if (app_.document && app_.document.get() == before) {
-        EXPECT_TRUE(fingerprint(app_.document->pixelation().picture()) == picture_) << "the current picture changed";
+        const ImageDocument& document = *app_.document;
+        EXPECT_TRUE(fingerprint(document.pixelation().picture()) == picture_) << "the current picture changed";
+        EXPECT_TRUE(same_rect(document.selection(), selection_before)) << "the selection changed";
+        EXPECT_EQ(document.target_size(), target_before) << "the target size changed";
+        EXPECT_EQ(document.zoom(), zoom_before) << "the zoom changed";
     }
     if (!cancelled) ++mix_["L " + short_name(chosen.path) + ": refused"];
     if (expected_errors_ == 1 && dialogs_.errors.size() == errors_seen_ + 1) {
