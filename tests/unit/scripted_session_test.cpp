@@ -73,7 +73,8 @@ constexpr int grow_percent = 30;
 constexpr int largest_output_to_load = 256;
 // How many commands before a failing one its report lists.
 constexpr std::size_t history_length = 12;
-// A file name longer than most file systems take.
+// A name this long or longer makes "<name>_16.png" longer than the 255 bytes
+// most file systems take for a name.
 constexpr int too_long_name_length = 249;
 // Whose files the read-only folder is refused to (the usual "nobody").
 constexpr unsigned ordinary_user = 65534;
@@ -162,33 +163,42 @@ std::optional<Bytes> bytes_if_file(const std::string& path) {
     return test_files::read_bytes(path);
 }
 
-// The good pictures, one of each extension the program opens and a few
-// shapes, written by FreeImage (PCX by hand: FreeImage only reads it).
+// Every third pixel see-through.
+test_support::Bgra glass_colour(int x, int y) {
+    return {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5), 90,
+            static_cast<std::uint8_t>((x + y) % 3 == 0 ? 0 : 255)};
+}
+
+// The good pictures: each extension the program opens, a few shapes, and
+// one with see-through pixels so that the palettes get their transparent entry.
 std::vector<PictureFile> write_good_pictures(const fs::path& folder) {
-    const auto path = [&folder](const char* name) { return (folder / name).string(); };
-    std::vector<PictureFile> files = {
-        {path("wide.png"), 300, 200}, {path("photo.jpg"), 160, 120}, {path("small.tga"), 40, 30},
-        {path("paint.pcx"), 90, 60},  {path("tall.png"), 45, 150},   {path("glass.png"), 64, 48},
+    struct Good {
+        const char* name;
+        int width, height;
+        FREE_IMAGE_FORMAT format;  // FIF_PCX: by hand, FreeImage only reads it
+        int flags;
+        bool see_through;
     };
-    command_test::write_test_picture(files[0].path, 300, 200);
-    command_test::write_test_picture(files[4].path, 45, 150);
-    const core::FreeImageBitmap photo = command_test::make_test_bitmap(160, 120);
-    if (!FreeImage_Save(FIF_JPEG, photo.get(), files[1].path.c_str(), JPEG_QUALITYSUPERB)) {
-        throw std::runtime_error("could not write " + files[1].path);
-    }
-    const core::FreeImageBitmap small = command_test::make_test_bitmap(40, 30);
-    if (!FreeImage_Save(FIF_TARGA, small.get(), files[2].path.c_str(), TARGA_SAVE_RLE)) {
-        throw std::runtime_error("could not write " + files[2].path);
-    }
-    const core::FreeImageBitmap paint = command_test::make_test_bitmap(90, 60);
-    test_files::write_pcx(paint.get(), files[3].path);
-    // Some pixels see-through, so the palettes get their transparent entry.
-    const core::FreeImageBitmap glass = test_support::make_bitmap(64, 48, 32, [](int x, int y) {
-        return test_support::Bgra{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5), 90,
-                                  static_cast<std::uint8_t>((x + y) % 3 == 0 ? 0 : 255)};
-    });
-    if (!FreeImage_Save(FIF_PNG, glass.get(), files[5].path.c_str(), 0)) {
-        throw std::runtime_error("could not write " + files[5].path);
+    const Good goods[] = {
+        {"wide.png", 300, 200, FIF_PNG, 0, false},
+        {"photo.jpg", 160, 120, FIF_JPEG, JPEG_QUALITYSUPERB, false},
+        {"small.tga", 40, 30, FIF_TARGA, TARGA_SAVE_RLE, false},
+        {"paint.pcx", 90, 60, FIF_PCX, 0, false},
+        {"tall.png", 45, 150, FIF_PNG, 0, false},
+        {"glass.png", 64, 48, FIF_PNG, 0, true},
+    };
+    std::vector<PictureFile> files;
+    for (const Good& good : goods) {
+        const std::string path = (folder / good.name).string();
+        const core::FreeImageBitmap bitmap = good.see_through
+                                                 ? test_support::make_bitmap(good.width, good.height, 32, glass_colour)
+                                                 : command_test::make_test_bitmap(good.width, good.height);
+        if (good.format == FIF_PCX) {
+            test_files::write_pcx(bitmap.get(), path);
+        } else if (!FreeImage_Save(good.format, bitmap.get(), path.c_str(), good.flags)) {
+            throw std::runtime_error("could not write " + path);
+        }
+        files.push_back({path, good.width, good.height});
     }
     return files;
 }
@@ -210,8 +220,14 @@ std::vector<PictureFile> write_hostile_pictures(const fs::path& folder, const st
     test_files::write_bytes(path("short-lines.pcx"), short_lines);
     test_files::write_bytes(path("empty.png"), {});
     fs::create_directory(folder / "folder.png");
-    return {{path("cut.png")},       {path("pnm-inside.jpg")},  {path("huge.png")},   {path("short-packets.tga")},
-            {path("short-lines.pcx")}, {path("empty.png")},     {path("folder.png")}, {path("missing.tga")},
+    return {{path("cut.png")},
+            {path("pnm-inside.jpg")},
+            {path("huge.png")},
+            {path("short-packets.tga")},
+            {path("short-lines.pcx")},
+            {path("empty.png")},
+            {path("folder.png")},
+            {path("missing.tga")},
             {path(std::string(too_long_name_length + 50, 'n') + ".png")}};
 }
 
@@ -264,7 +280,10 @@ public:
     }
     ~ReadOnlyFolder() {
         std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec, ignored);
+        fs::permissions(path_,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        ignored);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
@@ -318,14 +337,14 @@ private:
 
 // The answers the save dialog gives, and what the save must come to.
 enum class SaveAnswer {
-    new_name,          // a name in the scratch folder (some names come back: the files are replaced)
+    new_name,          // a name in the scratch folder (names come back: the files are replaced)
     no_extension,      // a name without ".png"
     existing_file,     // an existing file, and Yes to the dialog's overwrite question
     overwrite_no,      // an existing file, No to the question, then Cancel
-    cancel,
+    cancel,            // Cancel straight away
     read_only_folder,  // holds earlier outputs under the same names
     too_long_name,     // the larger outputs' names are longer than a file system takes
-    missing_folder,
+    missing_folder,    // a folder that is not there
     name_taken,        // one output's name is a folder's
     full_disk,         // the disk fills up after some bytes: some files fit, others not
 };
@@ -412,7 +431,7 @@ private:
     // Outputs saved whole, small enough to load again quickly: the program's own PNGs as pictures.
     std::map<std::string, int> saved_outputs_;
     std::optional<ReadOnlyFolder> read_only_;
-    std::vector<SaveChoice> usable_save_choices_;
+    std::vector<SaveChoice> usable_save_choices_;  // those this system can play
 
     command_test::ScriptedDialogs dialogs_;
     Application app_;
@@ -584,7 +603,8 @@ void Session::arrow() {
     note(std::string(shift ? "Shift+" : "") + (ctrl ? "Ctrl+" : "") + arrow.name + " x" + std::to_string(presses_));
     hold_modifiers(shift, ctrl);
     press(arrow.key);
-    const std::optional<gfx::Rect> before = document_ ? std::optional<gfx::Rect>(app_.document->selection()) : std::nullopt;
+    const std::optional<gfx::Rect> before =
+        document_ ? std::optional<gfx::Rect>(app_.document->selection()) : std::nullopt;
     frame();
     if (!before) return;
 
@@ -652,9 +672,10 @@ void Session::dither_step() {
 }
 
 void Session::zoom_step() {
-    static const std::vector<std::pair<int, const char*>> zoom_keys = {
-        {keys::keypad_multiply, "keypad *"}, {keys::main_asterisk, "main *"},
-        {keys::keypad_divide, "keypad /"}, {keys::main_slash, "main /"}};
+    static const std::vector<std::pair<int, const char*>> zoom_keys = {{keys::keypad_multiply, "keypad *"},
+                                                                       {keys::main_asterisk, "main *"},
+                                                                       {keys::keypad_divide, "keypad /"},
+                                                                       {keys::main_slash, "main /"}};
     const auto& [key, name] = dice_.one_of(zoom_keys);
     const bool in = key == keys::keypad_multiply || key == keys::main_asterisk;
     note(std::string(name) + " x" + std::to_string(presses_));
@@ -664,7 +685,8 @@ void Session::zoom_step() {
     const int before = document_ ? app_.document->zoom() : 0;
     frame();
     if (!document_) return;
-    const int expected = in ? std::min(before + 1, ImageDocument::max_zoom) : std::max(before - 1, ImageDocument::min_zoom);
+    const int expected =
+        in ? std::min(before + 1, ImageDocument::max_zoom) : std::max(before - 1, ImageDocument::min_zoom);
     EXPECT_EQ(app_.document->zoom(), expected) << name << " from " << before;
 }
 
@@ -683,10 +705,11 @@ void Session::drag() {
     const int button = dice_.percent(8) ? gfx::mouse_right : gfx::mouse_left;
     const int frames_between = dice_.below(3);  // 0: press and release in one frame
     note(std::string(button == gfx::mouse_left ? "drag " : "right-button drag ") + describe(press) + " to " +
-             describe(release) + " over " + std::to_string(frames_between + 1) + " frame(s)");
+         describe(release) + " over " + std::to_string(frames_between + 1) + " frame(s)");
     hold_modifiers(false, false);
 
-    const std::optional<gfx::Rect> before = document_ ? std::optional<gfx::Rect>(app_.document->selection()) : std::nullopt;
+    const std::optional<gfx::Rect> before =
+        document_ ? std::optional<gfx::Rect>(app_.document->selection()) : std::nullopt;
     const int target_before = document_ ? app_.document->target_size() : 0;
     mouse(EventKind::mouse_down, button, press);
     for (int i = 0; i < frames_between; ++i) frame();
@@ -724,9 +747,8 @@ void Session::drag() {
 
 // Two presses of a key within one frame count once.
 void Session::double_press() {
-    static const std::vector<void (Session::*)()> once_each = {&Session::arrow, &Session::size_step,
-                                                               &Session::zoom_step, &Session::palette_step,
-                                                               &Session::dither_step};
+    static const std::vector<void (Session::*)()> once_each = {
+        &Session::arrow, &Session::size_step, &Session::zoom_step, &Session::palette_step, &Session::dither_step};
     presses_ = 2;
     (this->*dice_.one_of(once_each))();
     presses_ = 1;
@@ -738,7 +760,8 @@ void Session::key_without_command() {
     note("key " + std::to_string(key));
     hold_modifiers(dice_.percent(20), dice_.percent(20));
     press(key);
-    const std::optional<gfx::Rect> before = document_ ? std::optional<gfx::Rect>(app_.document->selection()) : std::nullopt;
+    const std::optional<gfx::Rect> before =
+        document_ ? std::optional<gfx::Rect>(app_.document->selection()) : std::nullopt;
     const std::uint64_t version = document_ ? app_.document->pixelation().version() : 0;
     const int zoom = document_ ? app_.document->zoom() : 0;
     frame();
@@ -760,8 +783,8 @@ void Session::load() {
     }
     if (replace && kind >= 11 && kind < 18) chosen = dice_.one_of(hostile_pictures_);
     const bool cancelled = !replace || chosen.path.empty();
-    note("L: " + std::string(document_ == nullptr ? "" : replace ? "Yes, " : "No") +
-             (replace ? (chosen.path.empty() ? "cancel" : short_name(chosen.path)) : ""));
+    const std::string answer = chosen.path.empty() ? "cancel" : short_name(chosen.path);
+    note(document_ == nullptr ? "L: " + answer : replace ? "L: Yes, " + answer : "L: No");
     if (document_ != nullptr) dialogs_.yes_no_answers.push_back(replace);
     if (replace) dialogs_.open_answers.push_back(chosen.path);
     hold_modifiers(dice_.percent(10), dice_.percent(10));
@@ -852,8 +875,9 @@ void Session::save() {
     const SaveChoice& choice = pick_save_choice();
     std::optional<long> full_disk_bytes;
     const std::string path = save_path(choice.answer, full_disk_bytes);
-    note(std::string("S: ") + choice.name + (full_disk_bytes ? " at " + std::to_string(*full_disk_bytes) + " bytes" : "") +
-             (path.empty() ? "" : " (" + short_name(path) + ")"));
+    note(std::string("S: ") + choice.name +
+         (full_disk_bytes ? " at " + std::to_string(*full_disk_bytes) + " bytes" : "") +
+         (path.empty() ? "" : " (" + short_name(path) + ")"));
     hold_modifiers(dice_.percent(10), dice_.percent(20));
     press(keys::s);
     if (!document_) {
@@ -961,8 +985,8 @@ void Session::expect_unchanged(const OutputBefore& before, const char* why) {
     if (!before.bytes) {
         EXPECT_FALSE(now) << before.name << " (" << why << ") was created";
     } else {
-        EXPECT_TRUE(now == before.bytes) << before.name << " (" << why << ") was changed or truncated: "
-                                         << before.bytes->size() << " bytes before, "
+        EXPECT_TRUE(now == before.bytes) << before.name << " (" << why
+                                         << ") was changed or truncated: " << before.bytes->size() << " bytes before, "
                                          << (now ? std::to_string(now->size()) : std::string("no file")) << " now";
     }
 }
