@@ -19,14 +19,14 @@
 
 namespace test_files {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (or under `parent`),
+// removed with everything in it.
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const auto candidate =
-                std::filesystem::temp_directory_path() / ("tessora-test-" + std::to_string(random()));
+            const auto candidate = parent / ("tessora-test-" + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error)) {
                 path_ = candidate;
