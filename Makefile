@@ -77,6 +77,8 @@ test: test-deps build-all asan plain-build
 fuzz: fuzz-deps
 	@test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSORA_FUZZ=ON
+	@# Again each time, so that targets added since the folder was made are known.
+	cmake -S . -B $(FUZZ_DIR) >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix tessora_fuzz_,$(FUZZ_TARGETS))
 	@failed=""; for target in $(FUZZ_TARGETS); do \
 		mkdir -p $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/findings/$$target; \
