@@ -102,10 +102,13 @@ private:
 // Where the session keeps its files. Its saves flush some thousand files to
 // the disk, which a memory file system makes free: the session is about what
 // the program does, not about the disk's speed.
+// Linux only: under Windows (and wine) the system's temporary folder is the one.
 std::filesystem::path scratch_parent() {
+#ifdef __linux__
     std::error_code error;
     const fs::path memory = "/dev/shm";
     if (fs::is_directory(memory, error)) return memory;
+#endif
     return fs::temp_directory_path();
 }
 
