@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -50,6 +51,9 @@ PaletteParse read_palette_file(const std::string& path) {
     if (extension != "gpl" && extension != "hex" && extension != "pal" && extension != "png") {
         return ParseError{ParseError::Kind::unknown_format, 0};
     }
+    std::error_code size_error;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::u8path(path), size_error);
+    if (!size_error && size > max_palette_file_bytes) return ParseError{ParseError::Kind::file_too_large, 0};
     std::vector<std::uint8_t> bytes;
     if (!read_bytes(path, bytes)) return ParseError{ParseError::Kind::unreadable, 0};
     const std::string name = palette_name_of(path);

@@ -22,12 +22,17 @@ struct ParseError {
         too_many_colours,  // more than 256 colours
         not_a_picture,     // a .png that cannot be decoded
         too_large,         // a .png of more pixels than a picture may have
+        file_too_large,    // more bytes than max_palette_file_bytes
     } kind = Kind::unreadable;
     // The line the fault is on, from 1; 0 when it is not about one line.
     int line = 0;
 };
 
 using PaletteParse = Result<Palette, ParseError>;
+
+// Palette files are a few kilobytes; the folders are read at every start, so
+// a bigger file is left out unread.
+inline constexpr std::uintmax_t max_palette_file_bytes = 16u << 20;
 
 // GIMP palette: "GIMP Palette", optional "Name:"/"Columns:" lines and
 // "#" comments, then one "R G B [name]" line per colour.

@@ -85,6 +85,9 @@ std::string palette_file_error_text(const core::ParseError& error) {
     case Kind::too_large:
         reason = "a picture of more than " + std::to_string(core::max_picture_pixels / 1'000'000) + " megapixels";
         break;
+    case Kind::file_too_large:
+        reason = "larger than " + std::to_string(core::max_palette_file_bytes >> 20) + " MB";
+        break;
     }
     return error.line > 0 ? "line " + std::to_string(error.line) + ": " + reason : reason;
 }

@@ -222,6 +222,18 @@ TEST_F(PaletteFiles, MissingFilesAndUnknownFormatsAreErrors) {
               static_cast<int>(Kind::unknown_format));
 }
 
+TEST_F(PaletteFiles, FilesBeyondTheSizeLimitAreLeftOutUnread) {
+    // Sparse files: the size is what counts, not what is in them.
+    for (const std::uintmax_t size : {core::max_palette_file_bytes, core::max_palette_file_bytes + 1}) {
+        const std::string path = write("big.hex", "ff0000\n");
+        fs::resize_file(path, size);
+        const core::PaletteParse parsed = core::read_palette_file(path);
+        const bool over = size > core::max_palette_file_bytes;
+        ASSERT_FALSE(parsed.ok()) << size;  // the padding is no colour either way
+        EXPECT_EQ(over, parsed.error().kind == Kind::file_too_large) << size;
+    }
+}
+
 TEST_F(PaletteFiles, ListHasBuiltInsThenGoodFilesByNameAndReportsBadOnes) {
     const fs::path user = folder_ / "user";
     const fs::path installed = folder_ / "installed";

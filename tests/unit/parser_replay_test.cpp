@@ -52,6 +52,7 @@ Outcome outcome_of(const core::PaletteParse& parse) {
         case Kind::too_many_colours: return "too_many_colours";
         case Kind::not_a_picture: return "not_a_picture";
         case Kind::too_large: return "too_large";
+        case Kind::file_too_large: return "file_too_large";
     }
     return "?";
 }
