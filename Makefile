@@ -109,10 +109,13 @@ windows-deps:
 windows: windows-deps
 	JOBS=$(JOBS) ./scripts/windows/build-zip
 
-# The unit tests cross-built and run under wine, then the zip's program driven
-# under wine in Xvfb and compared with the Linux build's files.
+# The unit tests (the core's own and the rest) cross-built and run under wine,
+# then the zip's program driven under wine in Xvfb and compared with the Linux
+# build's files.
 test-windows: test-deps windows
+	JOBS=$(JOBS) ./scripts/windows/build-zip --target tessora_core_tests
 	JOBS=$(JOBS) ./scripts/windows/build-zip --target tessora_unit_tests
+	./scripts/windows/run-wine build-win64/tessora_core_tests.exe
 	./scripts/windows/run-wine build-win64/tessora_unit_tests.exe
 	./scripts/windows/e2e
 

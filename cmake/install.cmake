@@ -24,7 +24,9 @@ add_custom_target(tessora_icons ALL DEPENDS ${icon_files})
 install(TARGETS tessora RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/logo.png DESTINATION share/tessora)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/tessora.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/tessora.1 DESTINATION share/man/man1)
+# The manual page names the version of project() in CMakeLists.txt.
+configure_file(${CMAKE_SOURCE_DIR}/docs/tessora.1.in ${CMAKE_BINARY_DIR}/generated/tessora.1 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/generated/tessora.1 DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessora)

@@ -6,6 +6,7 @@
 
 #include "app/failure_report.h"
 #include "app/input_state.h"
+#include "base/version.h"
 #include "core/files/executable_folder.h"
 #include "core/palettes/palette_list.h"
 #include "dialogs/dialogs.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr const char* title_text = "tessora v";
-constexpr const char* version_text = "0.2";
 // Outer size of the window, frame and title bar included.
 constexpr int window_width = 800;
 constexpr int window_height = 600;
@@ -99,7 +99,7 @@ int Application::main(const std::string& initial_picture) {
     // Every local below is released, the window closed and the handlers
     // disconnected, before the handler reports a failure.
     try {
-        const std::string title = std::string(title_text) + version_text;
+        const std::string title = std::string(title_text) + base::version;
         gfx::Window window(title, window_width, window_height);
         const DialogOwnerScope dialog_owner(window);
         gc = window.canvas();

@@ -1,6 +1,6 @@
 #include "app/status_text.h"
 
-#include "core/files/output_files.h"
+#include "base/paths.h"
 #include "messages/messages.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::size_t character_count(const std::string& text) {
 
 std::string saved_status_text(const std::string& chosen_path, int max_width,
                               const std::function<int(const std::string&)>& text_width) {
-    const std::string base = core::before_last_dot(core::file_name_part(chosen_path));
+    const std::string base = base::without_extension(base::file_name(chosen_path));
     std::string text = messages::saved_status(base);
     // Keep the same number of characters from both ends, fewer each round,
     // until the line fits; one of each is as short as it gets. The first

@@ -23,6 +23,11 @@ struct Rect {
     int height() const { return bottom - top; }
 };
 
+inline bool operator==(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
+
 // Floating-point rectangle in window pixels. When top > bottom an image drawn
 // into it appears mirrored top to bottom.
 struct RectF {
@@ -34,5 +39,19 @@ struct RectF {
     float width() const { return right - left; }
     float height() const { return bottom - top; }
 };
+
+namespace detail {
+template <typename R, typename N>
+bool fits_in(const R& rect, N width, N height) {
+    return rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0 && rect.top >= 0 &&
+           rect.right <= width && rect.bottom <= height;
+}
+}  // namespace detail
+
+// Whether `rect` is not empty and lies inside a picture of width x height
+// whose top left corner is at 0,0 (it may touch the picture's edges). False
+// for a NaN coordinate.
+inline bool fits_in(const Rect& rect, int width, int height) { return detail::fits_in(rect, width, height); }
+inline bool fits_in(const RectF& rect, float width, float height) { return detail::fits_in(rect, width, height); }
 
 }  // namespace base

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/version.h"
 #include "core/palettes/palette_names.h"
 #include "core/pixelation.h"
 #include "messages/command_line_messages.h"
@@ -93,11 +94,11 @@ int default_job_count() {
 Command parse_command_line(const std::vector<std::string>& args, int default_jobs) {
     CLI::App program(texts::program_description, "tessora");
     program.set_help_flag("-h,--help", texts::help_option);
-    program.set_version_flag("--version", texts::version_text(TESSORA_VERSION), texts::version_option);
+    program.set_version_flag("--version", texts::version_text(base::version), texts::version_option);
     // The plain form's mistakes get the program's own words, not CLI11's:
     // everything is collected here and checked after the parse.
     std::vector<std::string> plain_pictures;
-    program.add_option("PICTURE", plain_pictures, texts::picture_argument)->expected(0, -1)->type_name("");
+    program.add_option("PICTURE", plain_pictures, texts::picture_argument())->expected(0, -1)->type_name("");
 
     CLI::App* exporter = program.add_subcommand(export_command, texts::export_description);
     exporter->set_help_flag("-h,--help", texts::help_option);
@@ -112,7 +113,7 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     std::string dither = core::dither_id(options.dither);
     exporter->add_option("--palette", options.palette, texts::palette_option)->type_name("NAME|FILE");
     exporter->add_option("--dither", dither, texts::dither_option)->type_name("MODE");
-    exporter->add_option("PICTURE", options.pictures, texts::pictures_argument)->required()->type_name("");
+    exporter->add_option("PICTURE", options.pictures, texts::pictures_argument())->required()->type_name("");
     exporter->allow_extras(true);
     program.allow_extras(true);
 
@@ -125,7 +126,7 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     } catch (const CLI::CallForHelp&) {
         return ShowText{exporter->parsed() ? exporter->help(program.get_name()) : program.help()};
     } catch (const CLI::CallForVersion&) {
-        return ShowText{texts::version_text(TESSORA_VERSION)};
+        return ShowText{texts::version_text(base::version)};
     } catch (const CLI::ParseError& error) {
         return UsageError{texts::usage_error_text(error.what())};
     }

@@ -11,14 +11,6 @@
 
 namespace cli {
 
-namespace {
-
-bool same_rect(const base::Rect& a, const base::Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-}  // namespace
-
 core::Result<core::Done, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings) {
     const std::optional<base::Rect>& selection = settings.selection;
     const int size = settings.size;
@@ -31,7 +23,7 @@ core::Result<core::Done, std::string> export_picture(const PlannedExport& planne
     // A rebuild that fails keeps the previous outputs, which would be written
     // under the wrong selection or size: a change must show in the version.
     const std::uint64_t version = pixelation.version();
-    const bool changes = (selection && !same_rect(*selection, pixelation.selection())) ||
+    const bool changes = (selection && *selection != pixelation.selection()) ||
                          size != pixelation.target_size();
     if (selection && !pixelation.fits(*selection)) {
         return messages::command_line::selection_outside(*selection, pixelation.picture_width(),

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "core/files/output_files.h"
+#include "base/paths.h"
 #include "messages/command_line_messages.h"
 
 namespace cli {
@@ -35,13 +35,11 @@ core::Result<std::vector<PlannedExport>, UsageError> plan_exports(const ExportOp
         PlannedExport planned{picture, "", ""};
         if (into_folder) {
             planned.folder = *options.output;
-            // Names are UTF-8: u8path and u8string keep them whole on Windows too.
-            const std::string name = core::before_last_dot(fs::u8path(picture).filename().u8string());
-            planned.base = (fs::u8path(planned.folder) / fs::u8path(name)).u8string();
+            planned.base = base::join(planned.folder, base::without_extension(base::file_name(picture)));
         } else if (options.output) {
             planned.base = *options.output;
         } else {
-            planned.base = core::before_last_dot(picture);
+            planned.base = base::without_extension(picture);
         }
         plan.push_back(planned);
     }

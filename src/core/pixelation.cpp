@@ -21,18 +21,13 @@ Pixelation::Pixelation(FreeImageBitmap picture, FreeImageBitmap whole_picture_ou
     }
 }
 
-bool Pixelation::fits(const base::Rect& rect) const {
-    return rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0 && rect.top >= 0 &&
-           rect.right <= picture_width_ && rect.bottom <= picture_height_;
-}
+bool Pixelation::fits(const base::Rect& rect) const { return base::fits_in(rect, picture_width_, picture_height_); }
 
 bool Pixelation::is_valid_target_size(int size) { return size >= min_target_size && size <= max_target_size; }
 
 bool Pixelation::set_selection(const base::Rect& rect) {
     if (!fits(rect)) return false;
-    const bool same = rect.left == selection_.left && rect.top == selection_.top &&
-                      rect.right == selection_.right && rect.bottom == selection_.bottom;
-    if (same) return true;
+    if (rect == selection_) return true;
     selection_ = rect;
     rebuild();
     return true;
@@ -48,9 +43,7 @@ bool Pixelation::set_target_size(int size) {
 
 void Pixelation::set_selection_and_target_size(const std::optional<base::Rect>& rect, std::optional<int> size) {
     bool changed = false;
-    if (rect && fits(*rect) &&
-        (rect->left != selection_.left || rect->top != selection_.top || rect->right != selection_.right ||
-         rect->bottom != selection_.bottom)) {
+    if (rect && fits(*rect) && *rect != selection_) {
         selection_ = *rect;
         changed = true;
     }

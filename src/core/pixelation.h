@@ -42,7 +42,7 @@ public:
     int target_size() const { return target_size_; }
 
     // Whether `rect` may be the selection: not empty and inside the picture
-    // (it may touch the picture's edges).
+    // (it may touch the picture's edges; base::fits_in).
     bool fits(const base::Rect& rect) const;
     static bool is_valid_target_size(int size);
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/picture_extensions.h"
+#include "base/picture_formats.h"
 #include "gfx/window.h"
 
 namespace {
@@ -118,7 +118,7 @@ void add_filter(GtkFileChooser* chooser, const char* name, const std::vector<std
 
 std::vector<std::string> picture_patterns() {
     std::vector<std::string> patterns;
-    for (const char* extension : gfx::picture_extensions) patterns.push_back(any_case_pattern(extension));
+    for (const auto& entry : base::picture_extensions) patterns.push_back(any_case_pattern(entry.extension));
     return patterns;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
-#include "gfx/picture_extensions.h"
+#include "base/picture_formats.h"
 #include "base/win32_wide_text.h"
 
 namespace {
@@ -46,9 +46,9 @@ std::wstring filter_list(bool with_pictures) {
     if (with_pictures) {
         list += pictures_name;
         list += L'\0';
-        for (const char* extension : gfx::picture_extensions) {
+        for (const auto& entry : base::picture_extensions) {
             if (list.back() != L'\0') list += L';';
-            list += L"*." + base::wide_from_utf8(extension);
+            list += L"*." + base::wide_from_utf8(entry.extension);
         }
         list += L'\0';
     }

@@ -1,5 +1,6 @@
 // Selection, target size and palette changes, and the display images of the outputs.
 
+#include "base/geometry.h"
 #include "core/round_half_up.h"
 #include "editor/display_image.h"
 #include "editor/image_document.h"
@@ -10,8 +11,7 @@ void ImageDocument::set_selection_and_size(base::RectF rect, int width, int heig
     // The checks apply to the requested rectangle, before rounding.
     const float picture_width = static_cast<float>(pixelation_->picture_width());
     const float picture_height = static_cast<float>(pixelation_->picture_height());
-    const bool rect_passes = rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0.0f &&
-                             rect.top >= 0.0f && rect.right <= picture_width && rect.bottom <= picture_height;
+    const bool rect_passes = base::fits_in(rect, picture_width, picture_height);
     // One rebuild when both change.
     pixelation_->set_selection_and_target_size(rect_passes ? std::optional<base::Rect>(rounded) : std::nullopt,
                                                width == height ? std::optional<int>(width) : std::nullopt);

@@ -37,8 +37,7 @@ Image::Image(const Canvas& canvas, const base::PixelBuffer& pixels, base::Rect p
     if (pixels.is_empty()) {
         throw GraphicsError("cannot make an image of an empty pixel buffer");
     }
-    if (part.left < 0 || part.top < 0 || part.right > pixels.width() ||
-        part.bottom > pixels.height() || part.width() <= 0 || part.height() <= 0) {
+    if (!base::fits_in(part, pixels.width(), pixels.height())) {
         throw GraphicsError("image part lies outside its pixel buffer");
     }
     if (!canvas.is_empty() && canvas.state()->life->alive) {
@@ -51,8 +50,7 @@ Image::Image(const Canvas& canvas, const base::PixelBuffer& pixels, base::Rect p
         }
     }
     auto data = std::make_shared<Data>();
-    const bool whole = part.left == 0 && part.top == 0 && part.right == pixels.width() &&
-                       part.bottom == pixels.height();
+    const bool whole = part == base::Rect{0, 0, pixels.width(), pixels.height()};
     data->pixels = whole ? pixels : copy_part(pixels, part);
     data->sampling = sampling;
     data_ = std::move(data);

@@ -1,34 +1,23 @@
 #include "gfx/image_file.h"
 
 #include "base/paths.h"
+#include "base/picture_formats.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace gfx {
 namespace {
 
-enum class Decoder { none, png, jpeg, targa, pcx };
+// The screen decoder of each format of the table (base/picture_formats.h);
+// none for any other extension.
+using Decoder = std::optional<base::PictureFormat>;
 
-}  // namespace
-
-namespace {
-
-Decoder decoder_for_extension(std::string extension) {
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
-    if (extension == "png") return Decoder::png;
-    if (extension == "jpg" || extension == "jpeg") return Decoder::jpeg;
-    if (extension == "tga" || extension == "targa") return Decoder::targa;
-    if (extension == "pcx") return Decoder::pcx;
-    return Decoder::none;
-}
+Decoder decoder_for_extension(const std::string& extension) { return base::picture_format_named_by(extension); }
 
 Decoder decoder_for(const std::string& path) { return decoder_for_extension(base::file_extension(path)); }
 
@@ -43,16 +32,15 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
 // The typed decoders only: the generic loaders would sniff the content and
 // accept a PNG named .jpg.
-SurfacePtr decode_surface(std::unique_ptr<SDL_RWops, RWopsCloser> file, Decoder decoder) {
+SurfacePtr decode_surface(std::unique_ptr<SDL_RWops, RWopsCloser> file, base::PictureFormat format) {
     if (!file) {
         return nullptr;
     }
-    switch (decoder) {
-        case Decoder::png: return SurfacePtr(IMG_LoadPNG_RW(file.get()));
-        case Decoder::jpeg: return SurfacePtr(IMG_LoadJPG_RW(file.get()));
-        case Decoder::targa: return SurfacePtr(IMG_LoadTGA_RW(file.get()));
-        case Decoder::pcx: return SurfacePtr(IMG_LoadPCX_RW(file.get()));
-        case Decoder::none: break;
+    switch (format) {
+        case base::PictureFormat::png: return SurfacePtr(IMG_LoadPNG_RW(file.get()));
+        case base::PictureFormat::jpeg: return SurfacePtr(IMG_LoadJPG_RW(file.get()));
+        case base::PictureFormat::targa: return SurfacePtr(IMG_LoadTGA_RW(file.get()));
+        case base::PictureFormat::pcx: return SurfacePtr(IMG_LoadPCX_RW(file.get()));
     }
     return nullptr;
 }
@@ -73,10 +61,10 @@ bool wrappable_format(const SDL_Surface& surface, base::PixelFormat& format) {
 }
 
 base::PixelBuffer decode(std::unique_ptr<SDL_RWops, RWopsCloser> source, Decoder decoder) {
-    if (decoder == Decoder::none) {
+    if (!decoder) {
         return {};
     }
-    SurfacePtr surface = decode_surface(std::move(source), decoder);
+    SurfacePtr surface = decode_surface(std::move(source), *decoder);
     if (!surface) {
         return {};
     }
@@ -104,13 +92,13 @@ base::PixelBuffer decode(std::unique_ptr<SDL_RWops, RWopsCloser> source, Decoder
 }  // namespace
 
 bool has_screen_decoder_extension(const std::string& path) {
-    return decoder_for(path) != Decoder::none;
+    return decoder_for(path).has_value();
 }
 
 base::PixelBuffer decode_image_file(const std::string& path) {
     try {
         const Decoder decoder = decoder_for(path);
-        if (decoder == Decoder::none) return {};
+        if (!decoder) return {};
         return decode(std::unique_ptr<SDL_RWops, RWopsCloser>(SDL_RWFromFile(path.c_str(), "rb")), decoder);
     } catch (...) {
         return {};
@@ -122,7 +110,7 @@ base::PixelBuffer decode_image_memory(const std::uint8_t* bytes, std::size_t siz
     if (bytes == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return {};
     try {
         const Decoder decoder = decoder_for_extension(extension);
-        if (decoder == Decoder::none) return {};
+        if (!decoder) return {};
         return decode(std::unique_ptr<SDL_RWops, RWopsCloser>(SDL_RWFromConstMem(bytes, static_cast<int>(size))),
                       decoder);
     } catch (...) {

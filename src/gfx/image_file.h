@@ -8,8 +8,8 @@
 
 namespace gfx {
 
-// True when the file name ends in one of the extensions the screen decoder
-// reads: png, jpg, jpeg, tga, targa, pcx (any case).
+// True when the file name ends in one of the extensions of the picture table
+// (base/picture_formats.h: png, jpg, jpeg, tga, targa, pcx; any case).
 bool has_screen_decoder_extension(const std::string& path);
 
 // Decodes a picture file for the screen. The decoder is chosen by the file

@@ -1,5 +1,6 @@
 #include "messages/command_line_messages.h"
 
+#include "base/picture_formats.h"
 #include "messages/messages.h"
 
 namespace messages::command_line {
@@ -7,10 +8,10 @@ namespace messages::command_line {
 const char* const program_description =
     "Turns a region of a photo into pixel art. Without a picture it opens the start screen; "
     "with one it opens the program with that picture loaded.";
-const char* const picture_argument = "a PNG, JPEG, Targa or PCX picture to open";
+std::string picture_argument() { return "a " + base::picture_format_list("or") + " picture to open"; }
 const char* const export_description =
     "Writes the five pictures (BASE_1.png ... BASE_16.png) of each PICTURE without opening a window.";
-const char* const pictures_argument = "the pictures to export (PNG, JPEG, Targa or PCX)";
+std::string pictures_argument() { return "the pictures to export (" + base::picture_format_list("or") + ")"; }
 const char* const select_option =
     "the region in picture pixels, right and bottom exclusive; default: the whole picture";
 const char* const size_option = "the target size: 1, 2, 4, 8, 16, 32 or 64; default 32";

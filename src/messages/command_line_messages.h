@@ -12,9 +12,10 @@ namespace messages::command_line {
 
 // --help: what the program and the export command are, and each option.
 extern const char* const program_description;
-extern const char* const picture_argument;
+// The two picture arguments name the formats of base/picture_formats.h.
+std::string picture_argument();
 extern const char* const export_description;
-extern const char* const pictures_argument;
+std::string pictures_argument();
 extern const char* const select_option;
 extern const char* const size_option;
 extern const char* const output_option;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/picture_formats.h"
 #include "core/picture/picture_limits.h"
 
 namespace messages {
@@ -22,8 +23,8 @@ std::string load_failure_reason(const core::LoadFailure& failure) {
     case core::LoadFailureKind::unreadable:
         return "The file cannot be read: it does not exist, is a folder or may not be opened.";
     case core::LoadFailureKind::unsupported_format:
-        return "It is not a picture format this program reads (PNG, JPEG, Targa or PCX, "
-               "named by its extension).";
+        return "It is not a picture format this program reads (" + base::picture_format_list("or") +
+               ", named by its extension).";
     case core::LoadFailureKind::damaged:
         return "The picture is damaged and cannot be decoded.";
     case core::LoadFailureKind::too_large:

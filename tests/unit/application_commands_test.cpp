@@ -51,7 +51,7 @@ InputState keys(std::initializer_list<int> hit) {
 }
 
 bool same_rect(const base::Rect& a, const base::Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    return a == b;
 }
 
 std::string describe(const base::Rect& r) {

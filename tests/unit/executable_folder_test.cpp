@@ -10,31 +10,8 @@
 
 namespace {
 
-struct FolderCase {
-    const char* path;
-    char separator;
-    const char* folder;
-};
-
-TEST(FolderOfPath, CutsAfterTheLastSeparator) {
-    const FolderCase cases[] = {
-        {"D:\\work\\bin\\program.exe", '\\', "D:\\work\\bin\\"},
-        {"/usr/local/bin/tessora", '/', "/usr/local/bin/"},
-        {"/tessora", '/', "/"},
-        {"/", '/', "/"},
-        {"bin/", '/', "bin/"},
-        {"a//b", '/', "a//"},
-        {"program.exe", '\\', ""},
-        {"", '/', ""},
-        // Only the given separator counts.
-        {"C:/work\\bin/program.exe", '\\', "C:/work\\"},
-        {"D:\\work\\program.exe", '/', ""},
-    };
-    for (const FolderCase& c : cases) {
-        EXPECT_EQ(c.folder, core::folder_of_path(c.path, c.separator))
-            << "path \"" << c.path << "\" separator '" << c.separator << "'";
-    }
-}
+// How the folder is cut from the executable's path: base::folder_of
+// (tests/core/paths_test.cpp).
 
 #ifdef _WIN32
 

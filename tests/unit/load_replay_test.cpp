@@ -1,5 +1,5 @@
-// Every file of the committed fuzzing corpus and of the shared reproducers
-// goes through the load path: each loads or fails cleanly (under ASan in the
+// Every file of the committed fuzzing corpus and of the hostile-input
+// reproducers (tests/data/bad-inputs/) goes through the load path: each loads or fails cleanly (under ASan in the
 // sanitizer build, where a read past a buffer ends the test).
 
 #include <gtest/gtest.h>
@@ -58,8 +58,8 @@ TEST(LoadReplay, FuzzingCorpusLoadsOrFailsCleanly) {
 }
 
 TEST(LoadReplay, SharedReproducersLoadOrFailCleanly) {
-    const fs::path folder = fs::path(TESSORA_SOURCE_DIR) / ".." / "shared" / "bad-inputs";
-    if (!fs::is_directory(folder)) GTEST_SKIP() << "no reproducers at " << folder;
+    const fs::path folder = fs::path(TESSORA_SOURCE_DIR) / "tests" / "data" / "bad-inputs";
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
     // The outcome each known reproducer must have; others only load or fail cleanly.
     const std::map<std::string, int> expected = {
         {"hang-sdlimage-png-cut41.png", static_cast<int>(LoadFailureKind::damaged)},
@@ -68,14 +68,17 @@ TEST(LoadReplay, SharedReproducersLoadOrFailCleanly) {
         {"fi-pcx-overread.pcx", static_cast<int>(LoadFailureKind::damaged)},
         {"fi-tga-rle-overread-valid-3x2.tga", -1},
     };
+    std::size_t known = 0;
     for (const fs::path& file : files_under(folder)) {
         const std::string name = file.filename().string();
         expect_clean_load(test_files::read_bytes(file.string()), base::file_extension(name), name);
         const auto found = expected.find(name);
         if (found == expected.end()) continue;
+        ++known;
         const auto loaded = core::load_picture(file.string(), gfx::decode_image_memory);
         EXPECT_EQ(found->second, loaded.ok() ? -1 : static_cast<int>(loaded.error().kind)) << name;
     }
+    EXPECT_EQ(expected.size(), known) << "a known reproducer is missing from " << folder;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/palettes/builtin_palettes.h"
+#include "base/paths.h"
 #include "core/files/output_files.h"
 #include "core/palettes/palette_names.h"
 #include "core/pixelation.h"
@@ -201,12 +202,12 @@ TEST(PaletteOutputs, SavedFilesAreIndexedPngsWithExactlyThePalette) {
         Pixelation pixelation(stripes(with_alpha));
         pixelation.set_target_size(8);
         pixelation.set_palette(builtin("pico8"));
-        const std::string base = folder.file(with_alpha ? "alpha.png" : "opaque.png");
-        ASSERT_TRUE(core::save_outputs(pixelation, base).ok());
+        const std::string chosen = folder.file(with_alpha ? "alpha.png" : "opaque.png");
+        ASSERT_TRUE(core::save_outputs(pixelation, chosen).ok());
         std::string expected_palette = palette_chunk_of(builtin("pico8").palette.colours);
         if (with_alpha) expected_palette += std::string(3, '\0');
         for (int i = 0; i < Pixelation::output_count; ++i) {
-            const std::string name = core::output_file_name(core::before_last_dot(base), i);
+            const std::string name = core::output_file_name(base::without_extension(chosen), i);
             const std::vector<PngChunk> chunks = png_chunks(file_bytes(name));
             ASSERT_FALSE(chunks.empty()) << name;
             ASSERT_EQ(chunks[0].type, "IHDR");

@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include "base/paths.h"
 #include "core/files/output_files.h"
 #ifndef _WIN32
 #include <signal.h>
@@ -90,7 +91,7 @@ TEST_F(SaveOutputs, FileNamesComeFromTheChosenNameWithoutItsExtension) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chosen);
-        EXPECT_EQ(core::before_last_dot(std::string("/") + row.chosen), std::string("/") + row.base);
+        EXPECT_EQ(base::without_extension(std::string("/") + row.chosen), std::string("/") + row.base);
 
         const fs::path chosen = folder.path() / row.chosen;
         fs::remove_all(folder.path() / "art");
@@ -102,9 +103,9 @@ TEST_F(SaveOutputs, FileNamesComeFromTheChosenNameWithoutItsExtension) {
         EXPECT_EQ(files_in(chosen.parent_path()), expected);
     }
     EXPECT_TRUE(dialog.errors.empty());
-    EXPECT_EQ(core::before_last_dot("sprite"), "sprite");
-    EXPECT_EQ(core::before_last_dot("sprite.png"), "sprite");
-    EXPECT_EQ(core::before_last_dot("./sprite"), "./sprite");
+    EXPECT_EQ(base::without_extension("sprite"), "sprite");
+    EXPECT_EQ(base::without_extension("sprite.png"), "sprite");
+    EXPECT_EQ(base::without_extension("./sprite"), "./sprite");
 }
 
 TEST_F(SaveOutputs, WritesTheFiveOutputsUnchanged) {

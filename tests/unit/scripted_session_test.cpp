@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "base/paths.h"
 #include "app/input_state.h"
 #include "command_test_support.h"
 #include "core/files/output_files.h"
@@ -148,7 +149,7 @@ std::string describe(const base::Rect& r) {
 std::string describe(base::Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
 bool same_rect(const base::Rect& a, const base::Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    return a == b;
 }
 
 // A file's name, cut short for the reports.
@@ -891,7 +892,7 @@ void Session::save() {
 
     std::vector<OutputBefore> before;
     if (!path.empty()) {
-        const std::string base = core::before_last_dot(path);
+        const std::string base = base::without_extension(path);
         for (int i = 0; i < ImageDocument::output_count; ++i) {
             const std::string name = core::output_file_name(base, i);
             before.push_back({name, bytes_if_file(name)});

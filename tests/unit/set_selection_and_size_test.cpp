@@ -19,7 +19,7 @@ constexpr base::Rect start_selection{10, 20, 30, 40};
 constexpr int start_target = 8;
 
 bool same(const base::Rect& a, const base::Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    return a == b;
 }
 
 TEST(SetSelectionAndSize, AppliesWhatPassesAndRebuildsOnlyOnChange) {

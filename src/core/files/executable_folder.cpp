@@ -9,6 +9,8 @@
 
 #include "core/files/executable_folder.h"
 
+#include "base/paths.h"
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -22,21 +24,14 @@ constexpr const char* installed_data_folder = "../share/tessora/";
 
 std::string find_data_file(const std::string& folder, const std::string& name) {
     // The names are UTF-8: u8path keeps them whole on Windows too.
-    const std::filesystem::path beside = std::filesystem::u8path(folder + name);
-    const std::string installed = folder + installed_data_folder + name;
+    const std::string beside = base::join(folder, name);
+    const std::string installed = base::join(folder, installed_data_folder + name);
     std::error_code ignored;
-    if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(std::filesystem::u8path(installed), ignored)) {
+    if (!std::filesystem::exists(std::filesystem::u8path(beside), ignored) &&
+        std::filesystem::exists(std::filesystem::u8path(installed), ignored)) {
         return installed;
     }
-    return folder + name;
-}
-
-std::string folder_of_path(const std::string& path, char separator) {
-    const std::string::size_type last = path.rfind(separator);
-    if (last == std::string::npos) {
-        return "";
-    }
-    return path.substr(0, last + 1);
+    return beside;
 }
 
 #ifdef _WIN32
@@ -52,7 +47,7 @@ std::string executable_folder() {
             return "";
         }
         if (length < buffer.size()) {
-            return folder_of_path(base::utf8_from_wide(std::wstring(buffer.data(), length)), '\\');
+            return base::folder_of(base::utf8_from_wide(std::wstring(buffer.data(), length)));
         }
         buffer.resize(buffer.size() * 2);
     }
@@ -72,7 +67,7 @@ std::string executable_folder() {
             return "";
         }
         if (static_cast<std::size_t>(length) < buffer.size()) {
-            return folder_of_path(std::string(buffer.data(), static_cast<std::size_t>(length)), '/');
+            return base::folder_of(std::string(buffer.data(), static_cast<std::size_t>(length)));
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -7,11 +7,6 @@ namespace core {
 // Folder of the running executable with a trailing separator, or "".
 std::string executable_folder();
 
-// The folder part of a path: everything up to and including the last
-// `separator`, so that a file name can be appended directly; "" when the path
-// has no separator.
-std::string folder_of_path(const std::string& path, char separator);
-
 // Where the program's data file or folder `name` (the logo, the palettes) is,
 // for an executable in `folder` (as executable_folder() gives it): beside the
 // executable (the build tree) or, installed, in <prefix>/share/tessora/ beside <prefix>/bin/. The

@@ -1,33 +1,11 @@
 #include "core/files/output_files.h"
 
+#include "base/paths.h"
+
 namespace core {
 
-namespace {
-
-#ifdef _WIN32
-const char* const path_separators = "/\\";
-#else
-const char* const path_separators = "/";
-#endif
-
-}  // namespace
-
-std::string before_last_dot(const std::string& path) {
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos) return path;
-    // A dot in a folder's name is not an extension.
-    const auto separator = path.find_last_of(path_separators);
-    if (separator != std::string::npos && dot < separator) return path;
-    return path.substr(0, dot);
-}
-
-std::string file_name_part(const std::string& path) {
-    const auto separator = path.find_last_of(path_separators);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 std::string proposed_output_name(const std::string& picture_path) {
-    return before_last_dot(file_name_part(picture_path)) + ".png";
+    return base::without_extension(base::file_name(picture_path)) + ".png";
 }
 
 std::string output_file_name(const std::string& base, int index) {
@@ -35,10 +13,10 @@ std::string output_file_name(const std::string& base, int index) {
 }
 
 Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path) {
-    const std::string base = before_last_dot(chosen_path);
+    const std::string files_base = base::without_extension(chosen_path);
     std::vector<FileFailure> failures;
     for (int i = 0; i < Pixelation::output_count; ++i) {
-        const std::string name = output_file_name(base, i);
+        const std::string name = output_file_name(files_base, i);
         const auto written = write_png_file(pixelation.output(i), name, pixelation.palette_entries());
         if (!written) failures.push_back({name, written.error()});
     }

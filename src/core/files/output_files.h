@@ -9,15 +9,8 @@
 
 namespace core {
 
-// The path with its extension removed: everything before the last '.' of the
-// file-name part; the whole path when that part has no '.'.
-std::string before_last_dot(const std::string& path);
-
 // The name of output `index` for files based on `base`: "<base>_<2^index>.png".
 std::string output_file_name(const std::string& base, int index);
-
-// The file-name part of a path: everything after its last folder separator.
-std::string file_name_part(const std::string& path);
 
 // The name the save dialog proposes for the outputs of the picture at
 // `picture_path`: its file name with ".png" for its extension, so that
@@ -31,7 +24,7 @@ struct FileFailure {
 };
 
 // Writes the five outputs as "<base>_1.png" ... "<base>_16.png", where base
-// is `chosen_path` without its extension. Each file is written on its own
+// is `chosen_path` without its extension (base::without_extension). Each file is written on its own
 // (see write_png_file); the ones that could not be written are returned.
 // With a palette on, each file is an 8-bit indexed PNG (colour type 3) whose
 // PLTE holds the palette's colours (and the transparent entry, with tRNS,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
 #include "core/files/png_palette_chunk.h"
 #include "core/files/temp_file.h"
 
@@ -34,16 +35,6 @@ int DLL_CALLCONV seek_sink(fi_handle handle, long offset, int origin) {
 
 long DLL_CALLCONV tell_sink(fi_handle handle) { return static_cast<Sink*>(handle)->file->tell(); }
 
-// The folder part of `path` with its separator. Windows takes '\' as well.
-std::string folder_of(const std::string& path) {
-#ifdef _WIN32
-    const auto separator = path.find_last_of("/\\");
-#else
-    const auto separator = path.rfind('/');
-#endif
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
 // The PNG encoding of an indexed bitmap with a palette of `palette_entries`
 // colours, through memory so that its palette chunk can be cut; false when
 // the encoder fails.
@@ -67,7 +58,7 @@ bool is_indexed(FIBITMAP* bitmap) {
 
 Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path, int palette_entries) {
     const auto system_error = [](int error_number) { return WriteError{WriteError::Kind::system, error_number}; };
-    TempFile temp(folder_of(path));
+    TempFile temp(base::folder_of(path));
     if (temp.error() != 0) return system_error(temp.error());
 
     Sink sink{&temp, 0};

@@ -1,35 +1,15 @@
 // Reading a palette file: the format by the extension.
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "base/paths.h"
 #include "core/palettes/palette_file.h"
 
 namespace core {
 
 namespace {
-
-std::string file_name_part(const std::string& path) {
-#ifdef _WIN32
-    const std::size_t slash = path.find_last_of("/\\");  // Windows takes both separators
-#else
-    const std::size_t slash = path.find_last_of('/');
-#endif
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string lower_extension(const std::string& path) {
-    const std::string name = file_name_part(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return "";
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 bool read_bytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -41,13 +21,14 @@ bool read_bytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 std::string palette_name_of(const std::string& path) {
-    const std::string name = file_name_part(path);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string name = base::file_name(path);
+    const std::string without = base::without_extension(name);
+    // A name that is all extension (".gpl") stays whole.
+    return without.empty() ? name : without;
 }
 
 PaletteParse read_palette_file(const std::string& path) {
-    const std::string extension = lower_extension(path);
+    const std::string extension = base::file_extension(path);
     if (extension != "gpl" && extension != "hex" && extension != "pal" && extension != "png") {
         return ParseError{ParseError::Kind::unknown_format, 0};
     }

@@ -35,8 +35,8 @@ using PreviewDecoder = base::PixelBuffer (*)(const std::uint8_t* bytes, std::siz
 // and its bytes go to load_picture_from_memory with the name's extension.
 Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview);
 
-// Decodes a picture file's bytes as the format `extension` names (png, jpg,
-// jpeg, tga, targa, pcx; any case). The bytes are checked before any decoder
+// Decodes a picture file's bytes as the format `extension` names
+// (base/picture_formats.h: png, jpg, jpeg, tga, targa, pcx; any case). The bytes are checked before any decoder
 // runs (core/picture/picture_bytes.h: format, size budget, layout). FreeImage then
 // decodes them for the pixel work; with a `preview` decoder the screen
 // decoder decodes the same bytes as well, on a second thread, and both

@@ -1,7 +1,5 @@
 #include "core/picture/picture_format.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "core/free_image_memory.h"
@@ -9,16 +7,19 @@
 
 namespace core {
 
-FREE_IMAGE_FORMAT format_named_by(const std::string& extension) {
-    std::string name = extension;
-    if (!name.empty() && name.front() == '.') name.erase(0, 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (name == "png") return FIF_PNG;
-    if (name == "jpg" || name == "jpeg") return FIF_JPEG;
-    if (name == "tga" || name == "targa") return FIF_TARGA;
-    if (name == "pcx") return FIF_PCX;
+FREE_IMAGE_FORMAT free_image_format(base::PictureFormat format) {
+    switch (format) {
+        case base::PictureFormat::png: return FIF_PNG;
+        case base::PictureFormat::jpeg: return FIF_JPEG;
+        case base::PictureFormat::targa: return FIF_TARGA;
+        case base::PictureFormat::pcx: return FIF_PCX;
+    }
     return FIF_UNKNOWN;
+}
+
+FREE_IMAGE_FORMAT format_named_by(const std::string& extension) {
+    const auto format = base::picture_format_named_by(extension);
+    return format ? free_image_format(*format) : FIF_UNKNOWN;
 }
 
 bool content_is_format(const FileBytes& bytes, FREE_IMAGE_FORMAT format) {

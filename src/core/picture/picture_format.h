@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "base/picture_formats.h"
 #include "core/files/file_bytes.h"
 
 namespace core {
 
-// The format a file name's extension promises: png -> FIF_PNG, jpg and jpeg
-// -> FIF_JPEG, tga and targa -> FIF_TARGA, pcx -> FIF_PCX (any case, with or
-// without the dot); FIF_UNKNOWN for anything else.
+// FreeImage's name for a format of the table (base/picture_formats.h).
+FREE_IMAGE_FORMAT free_image_format(base::PictureFormat format);
+
+// The format a file name's extension promises, by the table: png -> FIF_PNG,
+// jpg and jpeg -> FIF_JPEG, tga and targa -> FIF_TARGA, pcx -> FIF_PCX (any
+// case, with or without the dot); FIF_UNKNOWN for anything else.
 FREE_IMAGE_FORMAT format_named_by(const std::string& extension);
 
 // True when the bytes are a file of `format` by their content. For PNG, JPEG

@@ -124,13 +124,9 @@ bool can_box_reduce(FIBITMAP* source, const base::Rect& selection, int width, in
     }
     const int picture_width = static_cast<int>(FreeImage_GetWidth(source));
     const int picture_height = static_cast<int>(FreeImage_GetHeight(source));
-    if (width <= 0 || height <= 0 || selection.left < 0 || selection.top < 0 ||
-        selection.right > picture_width || selection.bottom > picture_height ||
-        selection.left >= selection.right || selection.top >= selection.bottom) {
-        return false;
-    }
+    if (width <= 0 || height <= 0 || !base::fits_in(selection, picture_width, picture_height)) return false;
     // FreeImage copies a selection of the target's size.
-    if (selection.right - selection.left == width && selection.bottom - selection.top == height) return false;
+    if (selection.width() == width && selection.height() == height) return false;
     switch (FreeImage_GetBPP(source)) {
         case 24:
         case 32:

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/paths.h"
 #include "core/picture/load_picture.h"
 #include "core/files/output_files.h"
 #include "core/pixelation.h"
@@ -169,14 +170,14 @@ protected:
         EXPECT_TRUE(core::save_outputs(pixelation, folder + "/" + name).ok());
         std::vector<std::string> contents;
         for (int i = 0; i < core::Pixelation::output_count; ++i) {
-            contents.push_back(file_bytes(core::output_file_name(folder + "/" + core::before_last_dot(name), i)));
+            contents.push_back(file_bytes(core::output_file_name(folder + "/" + base::without_extension(name), i)));
         }
         return contents;
     }
 
     // Waits until the five files of `chosen` (a path with ".png") hold `expected`.
     testing::AssertionResult files_become(const std::string& chosen, const std::vector<std::string>& expected) {
-        const std::string base = core::before_last_dot(chosen);
+        const std::string base = base::without_extension(chosen);
         const auto deadline = std::chrono::steady_clock::now() + files_timeout;
         std::string differing;
         do {
