@@ -5,16 +5,19 @@
 # make package - build a .deb with CPack
 # make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make windows-deps - cross-build the Windows libraries (cached outside the checkout)
-# make windows - the Windows program: dist/tessora-win64.zip
+# make windows - the Windows program: dist/tessora-VERSION-win64.zip and its installer dist/tessora-VERSION-setup.exe
 # make test-windows - the Windows build's unit tests and end-to-end tests under wine
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= load_png load_jpg load_tga load_pcx palette_gpl palette_hex palette_pal palette_png command_line
+FUZZ_TARGETS ?= load_png load_jpg load_tga load_pcx palette_gpl palette_hex palette_pal palette_png palette_txt palette_ase command_line
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# What `make install` and `make package` build: the program and its installed files, no tests
+# (TESSORA_PACKAGE_TARGETS in cmake/install.cmake, which cpack builds, is the same list).
+INSTALL_TARGETS = tessora tessora_icons tessora_docs
 
 .PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean \
 	install package windows-deps windows test-windows
@@ -26,14 +29,15 @@ run: deps build
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tessora
 
-# The binary, logo, desktop entry, icons and manual page.
+# The binary, logo, desktop entry, AppStream metadata, icons and manual page.
 install: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tessora tessora_icons
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The same files as a .deb in $(BUILD_DIR); Depends comes from dpkg-shlibdeps.
+# Only the installed targets are built: cpack does not build everything.
 package: deps configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tessora tessora_icons
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cd $(BUILD_DIR) && cpack -G DEB
 
 configure:
@@ -105,13 +109,15 @@ windows-deps:
 	./scripts/windows/build-deps
 	@echo "TESSORA_WIN64_PREFIX=$$(./scripts/windows/build-deps --print-prefix)"
 
-# tessora.exe, stripped, with its DLLs, logo, fallback font and README in one zip.
+# tessora.exe, stripped, with its DLLs, logo, fallback font and README in one zip,
+# and the same files in an installer (NSIS). VERSION is project()'s in CMakeLists.txt.
 windows: windows-deps
 	JOBS=$(JOBS) ./scripts/windows/build-zip
 
 # The unit tests (the core's own and the rest) cross-built and run under wine,
 # then the zip's program driven under wine in Xvfb and compared with the Linux
-# build's files.
+# build's files, and the installer run, checked and uninstalled in a wine prefix
+# of its own.
 test-windows: test-deps windows
 	JOBS=$(JOBS) ./scripts/windows/build-zip --target tessora_core_tests
 	JOBS=$(JOBS) ./scripts/windows/build-zip --target tessora_unit_tests

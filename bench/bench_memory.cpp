@@ -38,8 +38,8 @@ PeakMemory measure_load_in_child(const std::string& path) {
         PeakMemory measured;
         measured.baseline_kb = status_kilobytes("VmRSS");
         {
-            ImageDocument document;
-            measured.loaded = document.load(path, gfx::Canvas()) ? 1 : 0;
+            editor::ImageDocument document;
+            measured.loaded = document.load(path) ? 1 : 0;
             measured.peak_kb = status_kilobytes("VmHWM");
         }
         const ssize_t written = ::write(channel[1], &measured, sizeof measured);

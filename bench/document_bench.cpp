@@ -4,7 +4,6 @@
 // pair runs interleaved in the same benchmark and is reported as a ratio.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,14 +19,17 @@
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
+#include "bench_support.h"
 #include "editor/display_image.h"
 #include "editor/image_document.h"
 #include "gfx/image_file.h"
 
 namespace {
 
+using bench::Clock;
 using bench::median;
-using Clock = std::chrono::steady_clock;
+using bench::milliseconds_since;
+using bench::process_cpu_milliseconds;
 using core::FreeImageBitmap;
 
 constexpr int rebuild_target = 32;
@@ -38,10 +40,6 @@ constexpr double load_goal = 0.65;
 constexpr double peak_memory_goal = 2.2;
 constexpr int goal_megapixels = 24;
 
-double milliseconds_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 struct PairedTimes {
     std::vector<double> ours;
     std::vector<double> literal;
@@ -49,13 +47,6 @@ struct PairedTimes {
     std::vector<double> ours_cpu;
     std::vector<double> literal_cpu;
 };
-
-double process_cpu_milliseconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 // Counters and a summary line; goal <= 0 means no goal for this case.
 void report(benchmark::State& state, const std::string& name, const PairedTimes& times, double goal) {
@@ -91,30 +82,19 @@ void report(benchmark::State& state, const std::string& name, const PairedTimes&
 // The rebuild done the plain way: crop, scale, four enlargements of output 0
 // and two new display images.
 struct LiteralRebuild {
-    FreeImageBitmap outputs[ImageDocument::output_count];
+    FreeImageBitmap outputs[editor::ImageDocument::output_count];
     gfx::Image output_image;
     gfx::Image zoomed_image;
 
     void run(FIBITMAP* source, const base::Rect& selection, int target, int zoom) {
-        FreeImageBitmap crop(
-            FreeImage_Copy(source, selection.left, selection.top, selection.right, selection.bottom));
+        FreeImageBitmap crop(FreeImage_Copy(source, selection.left, selection.top, selection.right, selection.bottom));
         outputs[0].reset(FreeImage_Rescale(crop.get(), target, target, FILTER_BOX));
         crop.reset();
-        for (int i = 1; i < ImageDocument::output_count; ++i) {
+        for (int i = 1; i < editor::ImageDocument::output_count; ++i) {
             outputs[i].reset(FreeImage_Rescale(outputs[0].get(), target << i, target << i, FILTER_BOX));
         }
         output_image = editor::display_image_from_bitmap(outputs[0].get(), gfx::Canvas());
         zoomed_image = editor::display_image_from_bitmap(outputs[zoom].get(), gfx::Canvas());
-    }
-};
-
-// A document on a copy of a cached picture.
-struct CopiedDocument {
-    ImageDocument document;
-    explicit CopiedDocument(FIBITMAP* source) {
-        core::LoadedPicture picture;
-        picture.bitmap.reset(FreeImage_Clone(source));
-        document.open(std::move(picture), gfx::Canvas());
     }
 };
 
@@ -123,19 +103,12 @@ void BM_Rebuild(benchmark::State& state) {
     const int megapixels = static_cast<int>(state.range(0));
     const bool quarter = state.range(1) == 1;
     FIBITMAP* source = bench::picture_bitmap(megapixels, bench::PictureKind::jpeg);
-    const int width = static_cast<int>(FreeImage_GetWidth(source));
-    const int height = static_cast<int>(FreeImage_GetHeight(source));
-    const base::Rect selection = quarter ? base::Rect{width / 4, height / 4, width / 4 + width / 2, height / 4 + height / 2}
-                                        : base::Rect{0, 0, width, height};
+    const base::Rect selection = bench::whole_or_quarter(source, quarter);
 
-    CopiedDocument copied(source);
-    ImageDocument& document = copied.document;
-    // The selection and one a pixel narrower, in turn: every step rebuilds.
-    const base::RectF selections[] = {
-        {float(selection.left), float(selection.top), float(selection.right), float(selection.bottom)},
-        {float(selection.left), float(selection.top), float(selection.right - 1), float(selection.bottom)}};
-    int next = 0;
-    document.set_selection_and_size(selections[1], rebuild_target, rebuild_target);
+    editor::ImageDocument document;
+    bench::open_copy(document, source);
+    bench::AlternateSelections selections(selection);
+    document.set_selection_and_size(selections.selections[1], rebuild_target, rebuild_target);
     LiteralRebuild literal;
 
     PairedTimes times;
@@ -148,8 +121,7 @@ void BM_Rebuild(benchmark::State& state) {
             times.literal.push_back(milliseconds_since(start));
         }
         start = Clock::now();
-        document.set_selection_and_size(selections[next], -1, -1);
-        next = 1 - next;
+        document.set_selection_and_size(selections.next(), -1, -1);
         const double ours = milliseconds_since(start);
         times.ours.push_back(ours);
         state.SetIterationTime(ours / 1000.0);
@@ -194,10 +166,10 @@ void BM_Load(benchmark::State& state) {
     for (auto _ : state) {
         if (literal_first) run_literal();
         {
-            ImageDocument document;
+            editor::ImageDocument document;
             const double cpu_start = process_cpu_milliseconds();
             const Clock::time_point start = Clock::now();
-            const bool loaded = document.load(path, gfx::Canvas());
+            const bool loaded = document.load(path);
             const double ours = milliseconds_since(start);
             times.ours_cpu.push_back(process_cpu_milliseconds() - cpu_start);
             if (!loaded) state.SkipWithError("load failed");
@@ -207,16 +179,14 @@ void BM_Load(benchmark::State& state) {
         if (!literal_first) run_literal();
         literal_first = !literal_first;
     }
-    const std::string name = "load " + std::to_string(megapixels) + " MP " +
-                             (kind == bench::PictureKind::jpeg ? "JPEG" : "RGBA PNG");
+    const std::string name =
+        "load " + std::to_string(megapixels) + " MP " + (kind == bench::PictureKind::jpeg ? "JPEG" : "RGBA PNG");
     report(state, name, times, megapixels == goal_megapixels && kind == bench::PictureKind::jpeg ? load_goal : 0.0);
 }
 
 void BM_LoadPeakMemory(benchmark::State& state) {
     const std::string path = bench::bench_picture(goal_megapixels, bench::PictureKind::jpeg);
-    const int width = bench::picture_width(goal_megapixels);
-    const int height = bench::picture_height(goal_megapixels);
-    const double bitmap_mb = ((width * 3 + 3) / 4 * 4) * static_cast<double>(height) / (1024.0 * 1024.0);
+    const double bitmap_mb = bench::bitmap_megabytes(goal_megapixels);
     bench::PeakMemory peak;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -272,7 +242,12 @@ BENCHMARK(BM_Load)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->ArgNames({"MP", "png"})->Args({24, 0})->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->ArgNames({"MP", "png"})
+    ->Args({24, 0})
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)
     ->ArgNames({"MP", "png"})
     ->Args({24, 1})

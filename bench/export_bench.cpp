@@ -15,7 +15,9 @@
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
+#include "bench_support.h"
 #include "cli/batch_export.h"
+#include "cli/memory_budget.h"
 #include "cli/export_picture.h"
 #include "core/picture/load_picture.h"
 #include "core/files/output_files.h"
@@ -24,8 +26,9 @@
 
 namespace {
 
+using bench::Clock;
 using bench::median;
-using Clock = std::chrono::steady_clock;
+using bench::milliseconds_since;
 
 constexpr int megapixels = 12;
 constexpr int batch_pictures = 40;
@@ -33,17 +36,13 @@ constexpr int export_size = 32;
 constexpr double two_jobs_goal = 0.6;
 constexpr double one_export_goal = 1.15;
 
-double milliseconds_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 class Silent : public cli::ExportProgress {
 public:
     void started(int, int, const std::string&) override {}
     void failed(const std::string& picture, const std::string& reason) override {
         std::fprintf(stderr, "%s: %s\n", picture.c_str(), reason.c_str());
     }
-    void finished(int, int) override {}
+    void finished(int, int, int) override {}
 };
 
 // A folder for the outputs, removed at the end.
@@ -72,8 +71,8 @@ void report(benchmark::State& state, const char* name, const char* ours_name, co
     state.counters[std::string(ours_name) + "_ms"] = ours_ms;
     state.counters[std::string(reference_name) + "_ms"] = reference_ms;
     char line[256];
-    std::snprintf(line, sizeof line, "%-34s %s %8.1f ms  %s %8.1f ms  ratio %.3f  (goal <= %.2f: %s)", name,
-                  ours_name, ours_ms, reference_name, reference_ms, ratio, goal, ratio <= goal ? "met" : "MISSED");
+    std::snprintf(line, sizeof line, "%-34s %s %8.1f ms  %s %8.1f ms  ratio %.3f  (goal <= %.2f: %s)", name, ours_name,
+                  ours_ms, reference_name, reference_ms, ratio, goal, ratio <= goal ? "met" : "MISSED");
     bench::add_summary_line(line);
 }
 
@@ -96,7 +95,8 @@ void BM_ExportFortyPictures(benchmark::State& state) {
     std::vector<double> two_jobs;
     const auto run = [&](int jobs, std::vector<double>& times) {
         const Clock::time_point start = Clock::now();
-        const cli::ExportCounts counts = cli::export_all(plan, whole_picture_settings(), jobs, silent);
+        const cli::ExportCounts counts =
+            cli::export_all(plan, whole_picture_settings(), jobs, cli::default_memory_budget(), silent);
         times.push_back(milliseconds_since(start));
         if (counts.failed != 0) state.SkipWithError("an export failed");
     };

@@ -1,6 +1,6 @@
 // What a frame with a loaded picture costs: a scripted editing session (moves,
 // resizes, size and zoom steps) drawn frame after frame in a real window, with
-// the median time of the document's drawing, of the commands and of the whole
+// the median time of the frame's drawing, of the commands and of the whole
 // frame. Needs an X display (make bench starts a virtual one when there is none).
 
 #include <benchmark/benchmark.h>
@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
-#include "editor/ui_fonts.h"
 #include "app/input_state.h"
 #include "bench_pictures.h"
 #include "core/reduction/output_rescale.h"
@@ -45,12 +45,10 @@ struct ScriptStep {
 
 // One round of a user's editing: every command kind, and idle frames between.
 const std::vector<ScriptStep> session_script = {
-    {key_right, false, false}, {-1, false, false},        {key_down, false, true},
-    {key_left, true, false},   {-1, false, false},        {key_multiply, false, false},
-    {key_multiply, false, false}, {key_plus, false, false}, {-1, false, false},
-    {key_up, true, true},      {key_divide, false, false}, {key_minus, false, false},
-    {key_divide, false, false}, {key_left, false, false},  {-1, false, false},
-    {key_up, false, false},
+    {key_right, false, false},  {-1, false, false},           {key_down, false, true},      {key_left, true, false},
+    {-1, false, false},         {key_multiply, false, false}, {key_multiply, false, false}, {key_plus, false, false},
+    {-1, false, false},         {key_up, true, true},         {key_divide, false, false},   {key_minus, false, false},
+    {key_divide, false, false}, {key_left, false, false},     {-1, false, false},           {key_up, false, false},
 };
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
@@ -61,21 +59,16 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
 // loaded from `picture`.
 struct EditorInWindow {
     explicit EditorInWindow(const std::string& picture) {
-        app.gc = window.canvas();
-        create_fonts(app.gc);
-        app.gc.use_pixel_coordinates();
-        gfx::BlendMode blend_mode;
-        blend_mode.enable_blending(true);
-        app.gc.set_blend_mode(blend_mode);
-        app.document = std::make_unique<ImageDocument>();
-        if (!app.document->load(picture, app.gc)) app.document.reset();
+        app.use_canvas(window.canvas());
+        auto document = std::make_unique<editor::ImageDocument>();
+        if (document->load(picture)) app.set_document(std::move(document));
     }
 
     gfx::CoreLibrary core;
     gfx::DisplayLibrary display;
     gfx::OpenGLLibrary opengl;
     gfx::Window window{"tessora bench", 800, 600};
-    Application app;
+    app::Application app;
 };
 
 // Skips the benchmark (with the reason) unless an editor could be set up.
@@ -85,7 +78,7 @@ std::unique_ptr<EditorInWindow> open_editor(benchmark::State& state, const std::
         return nullptr;
     }
     auto editor = std::make_unique<EditorInWindow>(picture);
-    if (!editor->app.document) {
+    if (!editor->app.document()) {
         state.SkipWithError("the bench picture did not load");
         return nullptr;
     }
@@ -96,20 +89,18 @@ void BM_EditorFrame(benchmark::State& state) {
     const int megapixels = static_cast<int>(state.range(0));
     const auto editor = open_editor(state, bench::bench_picture(megapixels, bench::PictureKind::jpeg));
     if (!editor) return;
-    Application& app = editor->app;
+    app::Application& app = editor->app;
     gfx::Window& window = editor->window;
 
     std::vector<double> draw_ms;
     std::vector<double> command_ms;
     std::vector<double> frame_ms;
-    InputState input;
+    app::InputState input;
     std::size_t step = 0;
     for (auto _ : state) {
         const auto frame_start = Clock::now();
-        app.gc.clear(gfx::colors::dark_gray);
-        app.draw_help_text();
         const auto draw_start = Clock::now();
-        app.document->draw();
+        app.draw_frame();
         const auto draw_end = Clock::now();
         window.present();
 
@@ -150,34 +141,33 @@ void BM_HeldArrow(benchmark::State& state) {
     constexpr int frames_per_filter = 40;
     const auto editor = open_editor(state, bench::bench_picture(megapixels, bench::PictureKind::jpeg));
     if (!editor) return;
-    Application& app = editor->app;
+    app::Application& app = editor->app;
     gfx::Window& window = editor->window;
     // Most of the picture, with room to move both ways.
     const float width = static_cast<float>(bench::picture_width(megapixels));
     const float height = static_cast<float>(bench::picture_height(megapixels));
-    app.document->set_selection_and_size({8.0f, 8.0f, width - 8.0f, height - 8.0f}, 32, 32);
+    app.document()->set_selection_and_size({8.0f, 8.0f, width - 8.0f, height - 8.0f}, 32, 32);
 
     std::vector<double> ours_ms;
     std::vector<double> free_image_ms;
-    InputState input;
+    app::InputState input;
     int step = 0;
     for (auto _ : state) {
-      for (const core::BoxFilter filter : {core::BoxFilter::free_image, core::BoxFilter::ours}) {
-        core::set_box_filter(filter);
-        std::vector<double>& times = filter == core::BoxFilter::ours ? ours_ms : free_image_ms;
-        for (int frame = 0; frame < frames_per_filter; ++frame) {
-            app.gc.clear(gfx::colors::dark_gray);
-            app.document->draw();
-            window.present();
-            input.begin_frame();
-            gfx::process_events();
-            // Right, left, right, ...: every press moves the selection.
-            input.key_hit[step++ % 2 == 0 ? key_right : key_left] = 1;
-            const auto command_start = Clock::now();
-            app.update(input);
-            times.push_back(ms_between(command_start, Clock::now()));
+        for (const core::BoxFilter filter : {core::BoxFilter::free_image, core::BoxFilter::ours}) {
+            core::set_box_filter(filter);
+            std::vector<double>& times = filter == core::BoxFilter::ours ? ours_ms : free_image_ms;
+            for (int frame = 0; frame < frames_per_filter; ++frame) {
+                app.draw_frame();
+                window.present();
+                input.begin_frame();
+                gfx::process_events();
+                // Right, left, right, ...: every press moves the selection.
+                input.key_hit[step++ % 2 == 0 ? key_right : key_left] = 1;
+                const auto command_start = Clock::now();
+                app.update(input);
+                times.push_back(ms_between(command_start, Clock::now()));
+            }
         }
-      }
     }
     core::set_box_filter(core::BoxFilter::ours);
     const double ratio = median(ours_ms) / median(free_image_ms);
@@ -198,9 +188,9 @@ BENCHMARK(BM_HeldArrow)->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_RebuildAndDraw(benchmark::State& state) {
     const auto editor = open_editor(state, bench::bench_picture(1, bench::PictureKind::jpeg));
     if (!editor) return;
-    Application& app = editor->app;
+    app::Application& app = editor->app;
     gfx::Window& window = editor->window;
-    ImageDocument& document = *app.document;
+    editor::ImageDocument& document = *app.document();
     const int zoom = static_cast<int>(state.range(0));
     while (document.zoom() < zoom) document.zoom_in();
     while (document.zoom() > zoom) document.zoom_out();
@@ -213,15 +203,14 @@ void BM_RebuildAndDraw(benchmark::State& state) {
         const auto start = Clock::now();
         document.set_selection_and_size(selections[next], 64, 64);
         next = 1 - next;
-        app.gc.clear(gfx::colors::dark_gray);
-        document.draw();
+        app.draw_frame();
         window.present();
         frame_ms.push_back(ms_between(start, Clock::now()));
     }
     state.counters["rebuild_and_frame_ms"] = median(frame_ms);
     char line[160];
-    std::snprintf(line, sizeof line, "rebuild + frame at target 64, zoom index %d: median %.2f ms",
-                  document.zoom(), median(frame_ms));
+    std::snprintf(line, sizeof line, "rebuild + frame at target 64, zoom index %d: median %.2f ms", document.zoom(),
+                  median(frame_ms));
     bench::add_summary_line(line);
 }
 BENCHMARK(BM_RebuildAndDraw)->Arg(0)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -17,6 +15,7 @@
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
+#include "bench_support.h"
 #include "core/palettes/adaptive_palette.h"
 #include "core/palettes/builtin_palettes.h"
 #include "core/reduction/output_rescale.h"
@@ -27,33 +26,17 @@
 
 namespace {
 
+using bench::Clock;
 using bench::median;
-using Clock = std::chrono::steady_clock;
+using bench::milliseconds_since;
+using bench::thread_cpu_milliseconds;
 
 constexpr int megapixels = 24;
 constexpr int target = 64;
 constexpr double palette_ratio_goal = 1.05;
 constexpr double adaptive_added_ms_goal = 2.0;
 
-double milliseconds_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// This thread's processor time: what the step costs, whatever else the shared machine runs.
-double thread_cpu_milliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
-}
-
-FIBITMAP* picture() {
-    static core::FreeImageBitmap loaded;
-    if (!loaded) {
-        const std::string path = bench::bench_picture(megapixels, bench::PictureKind::jpeg);
-        loaded.reset(FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0));
-    }
-    return loaded.get();
-}
+FIBITMAP* picture() { return bench::picture_bitmap(megapixels, bench::PictureKind::jpeg); }
 
 core::PaletteChoice builtin(const std::string& id) {
     return *core::palette_by_name(id, core::builtin_palettes()).value().choice;
@@ -61,20 +44,12 @@ core::PaletteChoice builtin(const std::string& id) {
 
 // A document on a copy of the picture at target 64, the whole picture selected.
 struct BenchDocument {
-    ImageDocument document;
-    base::RectF selections[2];
-    int next = 0;
+    editor::ImageDocument document;
+    bench::AlternateSelections selections{bench::whole_or_quarter(picture(), false)};
 
     explicit BenchDocument(const std::optional<core::PaletteChoice>& palette, core::Dither dither) {
-        core::LoadedPicture loaded;
-        loaded.bitmap.reset(FreeImage_Clone(picture()));
-        document.open(std::move(loaded), gfx::Canvas());
-        const float width = static_cast<float>(FreeImage_GetWidth(picture()));
-        const float height = static_cast<float>(FreeImage_GetHeight(picture()));
-        // The whole picture and one a pixel narrower, in turn: every step rebuilds.
-        selections[0] = {0.0f, 0.0f, width, height};
-        selections[1] = {0.0f, 0.0f, width - 1.0f, height};
-        document.set_selection_and_size(selections[1], target, target);
+        bench::open_copy(document, picture());
+        document.set_selection_and_size(selections.selections[1], target, target);
         document.set_palette(palette, dither);
     }
 
@@ -83,8 +58,7 @@ struct BenchDocument {
     // more than the step being measured.
     double rebuild() {
         const double start = thread_cpu_milliseconds();
-        document.set_selection_and_size(selections[next], -1, -1);
-        next = 1 - next;
+        document.set_selection_and_size(selections.next(), -1, -1);
         return thread_cpu_milliseconds() - start;
     }
 };
@@ -119,8 +93,7 @@ void BM_PaletteRebuild(benchmark::State& state) {
     state.counters["ratio"] = ratio;
     state.counters["goal"] = palette_ratio_goal;
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "%-34s palette %8.2f ms  off %8.2f ms (processor)  ratio %.3f  goal <= %.2f: %s",
+    std::snprintf(line, sizeof line, "%-34s palette %8.2f ms  off %8.2f ms (processor)  ratio %.3f  goal <= %.2f: %s",
                   "rebuild 24 MP whole at 64, PICO-8 + Floyd-Steinberg", on_ms, off_ms, ratio, palette_ratio_goal,
                   ratio <= palette_ratio_goal ? "met" : "MISSED");
     bench::add_summary_line(line);
@@ -136,7 +109,8 @@ void BM_AdaptiveRebuild(benchmark::State& state) {
     state.counters["added_ms"] = added;
     state.counters["goal"] = adaptive_added_ms_goal;
     char line[200];
-    std::snprintf(line, sizeof line, "%-34s adaptive %8.2f ms  off %8.2f ms (processor)  added %.2f ms  goal <= %.1f ms: %s",
+    std::snprintf(line, sizeof line,
+                  "%-34s adaptive %8.2f ms  off %8.2f ms (processor)  added %.2f ms  goal <= %.1f ms: %s",
                   "rebuild 24 MP whole at 64, adaptive 32 + Floyd-Steinberg", median(on_times), median(off_times),
                   added, adaptive_added_ms_goal, added <= adaptive_added_ms_goal ? "met" : "MISSED");
     bench::add_summary_line(line);
@@ -148,7 +122,8 @@ void BM_AdaptiveRebuild(benchmark::State& state) {
 void BM_PaletteStep(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const core::FreeImageBitmap output0 = core::scale_selection(
-        picture(), {0, 0, static_cast<int>(FreeImage_GetWidth(picture())), static_cast<int>(FreeImage_GetHeight(picture()))},
+        picture(),
+        {0, 0, static_cast<int>(FreeImage_GetWidth(picture())), static_cast<int>(FreeImage_GetHeight(picture()))},
         target, target);
     std::vector<double> times;
     std::vector<double> cpu_times;
@@ -173,8 +148,9 @@ void BM_PaletteStep(benchmark::State& state) {
     char line[200];
     std::snprintf(line, sizeof line, "%-34s %.3f ms (processor %.3f ms)  goal <= %.1f ms: %s",
                   ("palette step alone, " + (size > 0 ? "adaptive " + std::to_string(size) : std::string("PICO-8")) +
-                   " + Floyd-Steinberg at 64").c_str(), step,
-                  step_cpu, adaptive_added_ms_goal, step_cpu <= adaptive_added_ms_goal ? "met" : "MISSED");
+                   " + Floyd-Steinberg at 64")
+                      .c_str(),
+                  step, step_cpu, adaptive_added_ms_goal, step_cpu <= adaptive_added_ms_goal ? "met" : "MISSED");
     // The goal is the adaptive palette's; for PICO-8 the line shows what the step costs.
     bench::add_summary_line(line);
 }

@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
+#include "bench_support.h"
 #include "core/reduction/box_reduce.h"
 #include "core/free_image_bitmap.h"
 #include "core/picture/load_picture.h"
@@ -30,8 +29,11 @@
 
 namespace {
 
+using bench::Clock;
 using bench::median;
-using Clock = std::chrono::steady_clock;
+using bench::milliseconds_since;
+using bench::process_cpu_milliseconds;
+using bench::thread_cpu_milliseconds;
 using core::FreeImageBitmap;
 
 constexpr int target_size = 32;
@@ -43,19 +45,6 @@ constexpr double load_memory_goal = 2.2;
 constexpr int rebuild_repetitions = 15;
 constexpr int load_repetitions = 7;
 constexpr int memory_repetitions = 3;
-
-double milliseconds_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Processor time of this thread: for work on one thread it leaves out the
-// time other processes held the processor, which on a shared 2-core machine
-// is most of the spread between runs.
-double thread_cpu_milliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
-}
 
 // The least a reduction has to do: one sum over every byte of the selection,
 // on one thread, as fast as the processor adds bytes.
@@ -82,7 +71,7 @@ std::uint64_t sum_selection_bytes(FIBITMAP* bitmap, const base::Rect& s) {
 }
 
 struct Times {
-    std::vector<double> ours;       // processor time for the rebuild rows
+    std::vector<double> ours;  // processor time for the rebuild rows
     std::vector<double> reference;
     std::vector<double> shipped;    // the rebuild as the program runs it
     std::vector<double> freeimage;  // the rebuild before: FreeImage_RescaleRect
@@ -90,12 +79,6 @@ struct Times {
     std::vector<double> ours_cpu;   // processor time of all threads, where measured
     std::vector<double> reference_cpu;
 };
-
-double process_cpu_milliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
-}
 
 void report(benchmark::State& state, const std::string& row, const Times& times, double goal,
             const char* reference_name) {
@@ -111,8 +94,8 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
         state.counters["reference_cpu_ms"] = median(times.reference_cpu);
     }
     char line[300];
-    std::snprintf(line, sizeof line, "%-33s ours %8.2f ms  %s %8.2f ms  ratio %.3f  goal <= %.2f: %s",
-                  row.c_str(), ours, reference_name, reference, ratio, goal, ratio <= goal ? "met" : "MISSED");
+    std::snprintf(line, sizeof line, "%-33s ours %8.2f ms  %s %8.2f ms  ratio %.3f  goal <= %.2f: %s", row.c_str(),
+                  ours, reference_name, reference, ratio, goal, ratio <= goal ? "met" : "MISSED");
     std::string lines = line;
     if (!times.shipped.empty()) {
         const double shipped = median(times.shipped);
@@ -121,8 +104,8 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
         state.counters["freeimage_wall_ms"] = freeimage;
         state.counters["reduce_ms"] = median(times.reduce);
         std::snprintf(line, sizeof line,
-                      "  %-32s wall time: as shipped %8.2f ms; before, with FreeImage_RescaleRect, %8.2f ms",
-                      "", shipped, freeimage);
+                      "  %-32s wall time: as shipped %8.2f ms; before, with FreeImage_RescaleRect, %8.2f ms", "",
+                      shipped, freeimage);
         lines += std::string("\n") + line;
     }
     bench::set_summary_lines(row, lines);
@@ -138,10 +121,7 @@ void rebuild(Scale scale, FIBITMAP* source, const base::Rect& selection, FreeIma
 
 void rebuild_row(benchmark::State& state, const std::string& row, int megapixels, bool quarter) {
     FIBITMAP* source = bench::picture_bitmap(megapixels, bench::PictureKind::jpeg);
-    const int width = static_cast<int>(FreeImage_GetWidth(source));
-    const int height = static_cast<int>(FreeImage_GetHeight(source));
-    const base::Rect selection = quarter ? base::Rect{width / 4, height / 4, width / 4 + width / 2, height / 4 + height / 2}
-                                        : base::Rect{0, 0, width, height};
+    const base::Rect selection = bench::whole_or_quarter(source, quarter);
     const auto one_thread = [](FIBITMAP* bitmap, const base::Rect& s) {
         return core::box_reduce(bitmap, s, target_size, target_size, core::BoxKernel::fastest, 1);
     };
@@ -149,35 +129,37 @@ void rebuild_row(benchmark::State& state, const std::string& row, int megapixels
         return core::scale_selection(bitmap, s, target_size, target_size);
     };
     const auto freeimage = [](FIBITMAP* bitmap, const base::Rect& s) {
-        return FreeImageBitmap(FreeImage_RescaleRect(bitmap, target_size, target_size, s.left, s.top, s.right,
-                                                     s.bottom, FILTER_BOX, 0));
+        return FreeImageBitmap(
+            FreeImage_RescaleRect(bitmap, target_size, target_size, s.left, s.top, s.right, s.bottom, FILTER_BOX, 0));
     };
     FreeImageBitmap outputs[5];
     Times times;
     for (auto _ : state) {
-      for (int repetition = 0; repetition < rebuild_repetitions; ++repetition) {
-        double cpu_start = thread_cpu_milliseconds();
-        benchmark::DoNotOptimize(sum_selection_bytes(source, selection));
-        times.reference.push_back(thread_cpu_milliseconds() - cpu_start);
-        cpu_start = thread_cpu_milliseconds();
-        rebuild(one_thread, source, selection, outputs);
-        times.ours.push_back(thread_cpu_milliseconds() - cpu_start);
-        cpu_start = thread_cpu_milliseconds();
-        outputs[0] = one_thread(source, selection);
-        times.reduce.push_back(thread_cpu_milliseconds() - cpu_start);
-        // Wall time for these: the shipped rebuild may use two threads.
-        Clock::time_point start = Clock::now();
-        rebuild(shipped, source, selection, outputs);
-        times.shipped.push_back(milliseconds_since(start));
-        start = Clock::now();
-        rebuild(freeimage, source, selection, outputs);
-        times.freeimage.push_back(milliseconds_since(start));
-      }
+        for (int repetition = 0; repetition < rebuild_repetitions; ++repetition) {
+            double cpu_start = thread_cpu_milliseconds();
+            benchmark::DoNotOptimize(sum_selection_bytes(source, selection));
+            times.reference.push_back(thread_cpu_milliseconds() - cpu_start);
+            cpu_start = thread_cpu_milliseconds();
+            rebuild(one_thread, source, selection, outputs);
+            times.ours.push_back(thread_cpu_milliseconds() - cpu_start);
+            cpu_start = thread_cpu_milliseconds();
+            outputs[0] = one_thread(source, selection);
+            times.reduce.push_back(thread_cpu_milliseconds() - cpu_start);
+            // Wall time for these: the shipped rebuild may use two threads.
+            Clock::time_point start = Clock::now();
+            rebuild(shipped, source, selection, outputs);
+            times.shipped.push_back(milliseconds_since(start));
+            start = Clock::now();
+            rebuild(freeimage, source, selection, outputs);
+            times.freeimage.push_back(milliseconds_since(start));
+        }
     }
     report(state, row, times, rebuild_goal, "sum");
 }
 
-void BM_Target_rebuild_48mp_whole(benchmark::State& state) { rebuild_row(state, "Target/rebuild_48mp_whole", 48, false); }
+void BM_Target_rebuild_48mp_whole(benchmark::State& state) {
+    rebuild_row(state, "Target/rebuild_48mp_whole", 48, false);
+}
 void BM_Rebuild_24mp_whole(benchmark::State& state) { rebuild_row(state, "Rebuild/24mp_whole", 24, false); }
 void BM_Target_rebuild_24mp_quarter(benchmark::State& state) {
     rebuild_row(state, "Target/rebuild_24mp_quarter", 24, true);
@@ -189,24 +171,24 @@ void BM_Target_load_24mp_jpeg(benchmark::State& state) {
     const std::string path = bench::bench_picture(24, bench::PictureKind::jpeg);
     Times times;
     for (auto _ : state) {
-      for (int repetition = 0; repetition < load_repetitions; ++repetition) {
-        double cpu_start = process_cpu_milliseconds();
-        Clock::time_point start = Clock::now();
-        {
-            const FreeImageBitmap decoded(FreeImage_Load(FIF_JPEG, path.c_str(), 0));
-            benchmark::DoNotOptimize(decoded.get());
+        for (int repetition = 0; repetition < load_repetitions; ++repetition) {
+            double cpu_start = process_cpu_milliseconds();
+            Clock::time_point start = Clock::now();
+            {
+                const FreeImageBitmap decoded(FreeImage_Load(FIF_JPEG, path.c_str(), 0));
+                benchmark::DoNotOptimize(decoded.get());
+            }
+            times.reference.push_back(milliseconds_since(start));
+            times.reference_cpu.push_back(process_cpu_milliseconds() - cpu_start);
+            cpu_start = process_cpu_milliseconds();
+            start = Clock::now();
+            {
+                editor::ImageDocument document;
+                if (!document.load(path)) state.SkipWithError("load failed");
+            }
+            times.ours.push_back(milliseconds_since(start));
+            times.ours_cpu.push_back(process_cpu_milliseconds() - cpu_start);
         }
-        times.reference.push_back(milliseconds_since(start));
-        times.reference_cpu.push_back(process_cpu_milliseconds() - cpu_start);
-        cpu_start = process_cpu_milliseconds();
-        start = Clock::now();
-        {
-            ImageDocument document;
-            if (!document.load(path, gfx::Canvas())) state.SkipWithError("load failed");
-        }
-        times.ours.push_back(milliseconds_since(start));
-        times.ours_cpu.push_back(process_cpu_milliseconds() - cpu_start);
-      }
     }
     report(state, "Target/load_24mp_jpeg", times, load_goal, "one decode");
 }
@@ -214,19 +196,17 @@ void BM_Target_load_24mp_jpeg(benchmark::State& state) {
 // Peak resident memory added by the load over the FreeImage bitmap's size.
 void BM_Target_load_24mp_jpeg_memory(benchmark::State& state) {
     const std::string path = bench::bench_picture(24, bench::PictureKind::jpeg);
-    const int width = bench::picture_width(24);
-    const int height = bench::picture_height(24);
-    const double bitmap_mb = ((width * 3 + 3) / 4 * 4) * static_cast<double>(height) / (1024.0 * 1024.0);
+    const double bitmap_mb = bench::bitmap_megabytes(24);
     std::vector<double> ratios;
     for (auto _ : state) {
-      for (int repetition = 0; repetition < memory_repetitions; ++repetition) {
-        const bench::PeakMemory peak = bench::measure_load_in_child(path);
-        if (peak.loaded != 1 || peak.peak_kb < 0 || peak.baseline_kb < 0) {
-            state.SkipWithError("the child could not load or measure");
-            return;
+        for (int repetition = 0; repetition < memory_repetitions; ++repetition) {
+            const bench::PeakMemory peak = bench::measure_load_in_child(path);
+            if (peak.loaded != 1 || peak.peak_kb < 0 || peak.baseline_kb < 0) {
+                state.SkipWithError("the child could not load or measure");
+                return;
+            }
+            ratios.push_back((peak.peak_kb - peak.baseline_kb) / 1024.0 / bitmap_mb);
         }
-        ratios.push_back((peak.peak_kb - peak.baseline_kb) / 1024.0 / bitmap_mb);
-      }
     }
     const double ratio = median(ratios);
     state.counters["bitmap_MB"] = bitmap_mb;

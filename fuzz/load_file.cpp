@@ -12,10 +12,10 @@ namespace {
 
 const char* kind_name(core::LoadFailureKind kind) {
     switch (kind) {
-        case core::LoadFailureKind::unreadable: return "unreadable";
-        case core::LoadFailureKind::unsupported_format: return "unsupported_format";
-        case core::LoadFailureKind::damaged: return "damaged";
-        case core::LoadFailureKind::too_large: return "too_large";
+    case core::LoadFailureKind::unreadable: return "unreadable";
+    case core::LoadFailureKind::unsupported_format: return "unsupported_format";
+    case core::LoadFailureKind::damaged: return "damaged";
+    case core::LoadFailureKind::too_large: return "too_large";
     }
     return "?";
 }
@@ -30,10 +30,11 @@ int main(int argc, char** argv) {
         if (loaded) {
             FIBITMAP* bitmap = loaded.value().bitmap.get();
             std::printf("%s: loaded %ux%u, preview %dx%d, %.1f ms\n", argv[i], FreeImage_GetWidth(bitmap),
-                        FreeImage_GetHeight(bitmap), loaded.value().preview.width(), loaded.value().preview.height(), ms);
+                        FreeImage_GetHeight(bitmap), loaded.value().preview.width(), loaded.value().preview.height(),
+                        ms);
         } else {
-            std::printf("%s: %s (%lld x %lld), %.1f ms\n", argv[i], kind_name(loaded.error().kind), loaded.error().width,
-                        loaded.error().height, ms);
+            std::printf("%s: %s (%lld x %lld), %.1f ms\n", argv[i], kind_name(loaded.error().kind),
+                        loaded.error().width, loaded.error().height, ms);
         }
     }
     return 0;

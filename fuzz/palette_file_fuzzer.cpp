@@ -1,5 +1,5 @@
 // libFuzzer target: one palette file format's parser on the fuzzer's bytes,
-// TESSORA_FUZZ_PALETTE_FORMAT (gpl, hex, pal or png). One binary per format
+// TESSORA_FUZZ_PALETTE_FORMAT (gpl, hex, pal, png, txt or ase). One binary per format
 // (fuzz/CMakeLists.txt), so each learns its own format; a PNG's chunk CRCs
 // are made right before the parse. A parse that breaks one of
 // palette_parse_checks.h's properties ends the run.

@@ -19,16 +19,21 @@
 
 namespace fuzz_checks {
 
-enum class PaletteFormat { gpl, hex, pal, png };
+enum class PaletteFormat { gpl, hex, pal, png, txt, ase };
 
-// The format of "gpl", "hex", "pal" or "png" (the fuzz targets' and corpus
-// folders' suffix); png for anything else.
+// The format of "gpl", "hex", "pal", "png", "txt" or "ase" (the fuzz
+// targets' and corpus folders' suffix); png for anything else.
 inline PaletteFormat palette_format_named(std::string_view name) {
     if (name == "gpl") return PaletteFormat::gpl;
     if (name == "hex") return PaletteFormat::hex;
     if (name == "pal") return PaletteFormat::pal;
+    if (name == "txt") return PaletteFormat::txt;
+    if (name == "ase") return PaletteFormat::ase;
     return PaletteFormat::png;
 }
+
+// Formats of bytes rather than lines: their faults are on no line.
+inline bool is_binary(PaletteFormat format) { return format == PaletteFormat::png || format == PaletteFormat::ase; }
 
 // A PNG's bytes with the CRC of each chunk that lies whole in them made
 // right, so that a fuzzer's change to a chunk reaches the decoder and the
@@ -40,8 +45,8 @@ inline std::vector<std::uint8_t> with_png_crcs_made_right(std::vector<std::uint8
     if (png.size() < sizeof signature || !std::equal(signature, signature + sizeof signature, png.begin())) return png;
     std::size_t at = sizeof signature;
     while (png.size() - at >= length_bytes + type_bytes + crc_bytes) {
-        const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
-                                   std::size_t{png[at + 2]} << 8 | png[at + 3];
+        const std::size_t length =
+            std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 | std::size_t{png[at + 2]} << 8 | png[at + 3];
         if (length > png.size() - at - length_bytes - type_bytes - crc_bytes) break;
         const std::size_t crc_at = at + length_bytes + type_bytes + length;
         // The CRC covers the chunk's type and data.
@@ -58,10 +63,12 @@ inline core::PaletteParse parse_palette_bytes(PaletteFormat format, const std::u
                                               const std::string& name) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     switch (format) {
-        case PaletteFormat::gpl: return core::parse_gpl(text, name);
-        case PaletteFormat::hex: return core::parse_hex(text, name);
-        case PaletteFormat::pal: return core::parse_jasc_pal(text, name);
-        case PaletteFormat::png: break;
+    case PaletteFormat::gpl: return core::parse_gpl(text, name);
+    case PaletteFormat::hex: return core::parse_hex(text, name);
+    case PaletteFormat::pal: return core::parse_jasc_pal(text, name);
+    case PaletteFormat::txt: return core::parse_paint_txt(text, name);
+    case PaletteFormat::ase: return core::parse_ase(std::vector<std::uint8_t>(data, data + size), name);
+    case PaletteFormat::png: break;
     }
     return core::parse_png_palette(with_png_crcs_made_right(std::vector<std::uint8_t>(data, data + size)), name);
 }
@@ -74,11 +81,15 @@ using Kind = core::ParseError::Kind;
 // its extension are read_palette_file's.
 inline std::vector<Kind> faults_of(PaletteFormat format) {
     switch (format) {
-        case PaletteFormat::gpl: return {Kind::bad_header, Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
-        case PaletteFormat::hex: return {Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
-        case PaletteFormat::pal:
-            return {Kind::bad_header, Kind::bad_count, Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
-        case PaletteFormat::png: break;
+    case PaletteFormat::gpl: return {Kind::bad_header, Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
+    case PaletteFormat::hex: return {Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
+    case PaletteFormat::pal:
+        return {Kind::bad_header, Kind::bad_count, Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
+    case PaletteFormat::txt: return {Kind::bad_number, Kind::no_colours, Kind::too_many_colours};
+    case PaletteFormat::ase:
+        return {Kind::bad_header, Kind::bad_count,        Kind::bad_number,
+                Kind::no_colours, Kind::too_many_colours, Kind::unsupported_colour_model};
+    case PaletteFormat::png: break;
     }
     return {Kind::not_a_picture, Kind::too_large, Kind::no_colours, Kind::too_many_colours};
 }
@@ -101,7 +112,7 @@ inline bool has_repeats(std::vector<core::Rgb8> colours) {
 // a palette has 1..256 colours and the name it was given (a picture's colours
 // each once); a fault is one the format's parser can have, on a line of the
 // text or the one after its last (a missing line), and never on a line of a
-// picture.
+// picture or a swatch file.
 inline std::string palette_parse_problem(PaletteFormat format, const std::uint8_t* data, std::size_t size,
                                          const std::string& name, const core::PaletteParse& parse) {
     if (parse.ok()) {
@@ -119,8 +130,8 @@ inline std::string palette_parse_problem(PaletteFormat format, const std::uint8_
     if (std::find(faults.begin(), faults.end(), error.kind) == faults.end()) {
         return "a fault of kind " + std::to_string(static_cast<int>(error.kind)) + " this parser cannot have";
     }
-    const long long last_line = format == PaletteFormat::png ? 0 : detail::line_count(data, size) + 1;
-    if (error.line < 0 || (format == PaletteFormat::png && error.line != 0) || error.line > last_line) {
+    const long long last_line = is_binary(format) ? 0 : detail::line_count(data, size) + 1;
+    if (error.line < 0 || (is_binary(format) && error.line != 0) || error.line > last_line) {
         return "a fault on line " + std::to_string(error.line) + " of " + std::to_string(last_line - 1);
     }
     return "";

@@ -1,23 +1,30 @@
 #include "app/application.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include "app/commands.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
 #include "base/version.h"
+#include "base/pixel_buffer.h"
 #include "core/files/executable_folder.h"
 #include "core/palettes/palette_list.h"
+#include "dialogs/dialog_owner_scope.h"
 #include "dialogs/dialogs.h"
 #include "editor/ui_fonts.h"
+#include "gfx/busy_cursor.h"
 #include "gfx/color.h"
 #include "gfx/graphics_error.h"
 #include "gfx/image_file.h"
 #include "gfx/input.h"
-#include "base/pixel_buffer.h"
 #include "gfx/window.h"
 #include "messages/messages.h"
+
+namespace app {
 
 namespace {
 
@@ -32,46 +39,27 @@ constexpr int exit_after_quit = 0;
 constexpr int exit_without_logo = 1;
 constexpr int exit_after_failure = -1;
 
-// Dialogs are shown over the window while it is open, and over nothing once
-// it has closed.
-class DialogOwnerScope {
-public:
-    explicit DialogOwnerScope(gfx::Window& window) { set_dialog_owner(&window); }
-    ~DialogOwnerScope() { set_dialog_owner(nullptr); }
-    DialogOwnerScope(const DialogOwnerScope&) = delete;
-    DialogOwnerScope& operator=(const DialogOwnerScope&) = delete;
-};
-
 // One frame after another until a command sets the quit flag. Each frame shows
 // what the previous frame's commands left; the commands read the input
 // delivered in their own frame.
 void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
     while (!app.quit) {
-        // 1. Clear the drawing area.
-        app.gc.clear(gfx::colors::dark_gray);
+        // 1. Draw the editor with its help text, or the start screen.
+        app.draw_frame();
 
-        // 2. Draw the editor with its help text, or the start screen.
-        if (app.document) {
-            app.draw_help_text();
-            app.document->draw();
-            app.draw_status_line();
-        } else {
-            app.draw_start_screen();
-        }
-
-        // 3. Present the frame.
+        // 2. Present the frame.
         window.present();
 
-        // 4. Forget the previous frame's key hits and drag.
+        // 3. Forget the previous frame's key hits and drag.
         input.begin_frame();
 
-        // 5. Deliver pending events: the input handlers run here and only here.
+        // 4. Deliver pending events: the input handlers run here and only here.
         gfx::process_events();
 
-        // 6. Run the frame's commands.
+        // 5. Run the frame's commands.
         app.update(input);
 
-        // 7. Leave the processor to others for a moment.
+        // 6. Leave the processor to others for a moment.
         gfx::sleep_ms(frame_sleep_ms);
     }
 }
@@ -79,8 +67,7 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
 // The built-in palettes and those in the user's and the installed palette
 // folders; each file that is left out gets one line on stderr.
 editor::PaletteCycle read_palette_folders() {
-    const core::PaletteList list =
-        core::palette_list_with_installed(core::installed_palette_folder());
+    const core::PaletteList list = core::palette_list_with_installed(core::installed_palette_folder());
     for (const core::PaletteFileFailure& failure : list.failures) {
         std::cerr << messages::palette_file_failure_line(failure) << '\n';
     }
@@ -90,9 +77,10 @@ editor::PaletteCycle read_palette_folders() {
 }  // namespace
 
 Application::~Application() {
-    document.reset();
-    logo = gfx::Image();
-    gc = gfx::Canvas();
+    // The view's images, the document, the logo, then the context.
+    set_document(nullptr);
+    start_screen_ = StartScreenView();
+    gc_ = gfx::Canvas();
 }
 
 int Application::main(const std::string& initial_picture) {
@@ -101,17 +89,19 @@ int Application::main(const std::string& initial_picture) {
     try {
         const std::string title = std::string(title_text) + base::version;
         gfx::Window window(title, window_width, window_height);
-        const DialogOwnerScope dialog_owner(window);
-        gc = window.canvas();
+        const dialogs::DialogOwnerScope dialog_owner(window);
+        gc_ = window.canvas();
         gfx::InputDevice& keyboard = window.keyboard();
         gfx::InputDevice& mouse = window.mouse();
+        gfx::InputSignal& file_drops = window.file_drops();
 
         const std::string logo_path = core::find_data_file(core::executable_folder(), logo_file_name);
         const base::PixelBuffer logo_pixels = gfx::decode_image_file(logo_path);
         if (logo_pixels.is_empty()) {
             return exit_without_logo;
         }
-        logo = gfx::Image(gc, logo_pixels, base::Rect{0, 0, logo_pixels.width(), logo_pixels.height()});
+        start_screen_ =
+            StartScreenView(gfx::Image(gc_, logo_pixels, base::Rect{0, 0, logo_pixels.width(), logo_pixels.height()}));
 
         InputState input;
         const gfx::Slot key_down_slot =
@@ -122,13 +112,11 @@ int Application::main(const std::string& initial_picture) {
             mouse.sig_key_down.connect([&input](const gfx::InputEvent& event) { input.on_mouse_down(event); });
         const gfx::Slot mouse_up_slot =
             mouse.sig_key_up.connect([&input](const gfx::InputEvent& event) { input.on_mouse_up(event); });
+        const gfx::Slot file_drop_slot =
+            file_drops.connect([&input](const gfx::InputEvent& event) { input.on_file_drop(event); });
 
         palettes = read_palette_folders();
-        create_fonts(gc);
-        gc.use_pixel_coordinates();
-        gfx::BlendMode blend_mode;
-        blend_mode.enable_blending(true);
-        gc.set_blend_mode(blend_mode);
+        use_canvas(gc_);
         quit = false;
 
         // With the window and fonts ready, exactly as if chosen with L: a
@@ -140,6 +128,66 @@ int Application::main(const std::string& initial_picture) {
     } catch (const gfx::GraphicsError& error) {
         report_failure(error.what());
         return exit_after_failure;
+    }
+}
+
+void Application::use_canvas(gfx::Canvas canvas) {
+    gc_ = std::move(canvas);
+    editor::create_fonts(gc_);
+    gc_.use_pixel_coordinates();
+    gfx::BlendMode blend_mode;
+    blend_mode.enable_blending(true);
+    gc_.set_blend_mode(blend_mode);
+}
+
+void Application::set_document(std::unique_ptr<editor::ImageDocument> document) {
+    // The view refers to the document: it goes first and comes last.
+    editor_view_.reset();
+    document_ = std::move(document);
+    if (document_) editor_view_ = std::make_unique<editor::EditorView>(*document_, gc_);
+}
+
+// The new picture goes into a document of its own and replaces the loaded one
+// only once it has loaded, so a file that fails never costs the user the
+// picture they were working on.
+void Application::open_picture(const std::string& path) {
+    auto candidate = std::make_unique<editor::ImageDocument>();
+    const bool loaded = [&] {
+        const gfx::BusyCursor busy;
+        return candidate->load(path);
+    }();
+    if (loaded) {
+        last_picture_folder = candidate->picture_folder();
+        // The chosen palette stays chosen for the new picture.
+        candidate->set_palette(palettes.palette(), palettes.dither());
+        candidate->set_output_settings(settings);
+        // The picture's history starts with the settings it opens with.
+        candidate->clear_history();
+        set_document(std::move(candidate));
+        if (document_->cut_short()) status_line.show(messages::cut_short_status, clock());
+    } else {
+        dialogs::dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
+                                      messages::load_failed_caption);
+    }
+}
+
+void Application::update(InputState& input) {
+    // The keys' list stays until the next key; F1 or H in this frame shows it again.
+    const bool any_key =
+        std::any_of(input.key_hit.begin(), input.key_hit.end(), [](std::uint8_t hit) { return hit != 0; });
+    if (any_key) keys_shown = false;
+    run_commands(*this, input);
+}
+
+void Application::draw_frame() {
+    gc_.clear(gfx::colors::dark_gray);
+    if (editor_view_) {
+        help_text_.draw(gc_);
+        editor_view_->draw();
+        status_line_view_.draw(gc_, status_line, clock());
+        if (keys_shown) key_help_.draw(gc_);
+    } else {
+        start_screen_.draw(gc_);
     }
 }
 
@@ -156,3 +204,17 @@ int application_entry(const std::string& initial_picture) {
     }  // the document first, then the logo and the context
     return exit_code;
 }
+
+int run_application(const std::string& initial_picture) {
+    try {
+        return application_entry(initial_picture);
+    } catch (const gfx::NoDisplayError& error) {
+        report_failure(error.what(), messages::export_works_without_display);
+        return exit_after_failure;
+    } catch (const gfx::GraphicsError& error) {
+        report_failure(error.what());
+        return exit_after_failure;
+    }
+}
+
+}  // namespace app

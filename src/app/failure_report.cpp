@@ -13,6 +13,8 @@
 #include <cerrno>
 #endif
 
+namespace app {
+
 namespace {
 
 constexpr const char* report_prefix = "Exception caught: ";
@@ -76,13 +78,13 @@ void show_console_box(const std::string& report) {
         return;
     }
 #endif
-    dialogs().show_error(report, console_title);
+    dialogs::dialogs().show_error(report, console_title);
 }
 
 }  // namespace
 
-void report_failure(const std::string& message) {
-    const std::string report = report_prefix + message + "\n";
+void report_failure(const std::string& message, const std::string& advice) {
+    const std::string report = report_prefix + message + "\n" + (advice.empty() ? "" : advice + "\n");
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
 
@@ -96,8 +98,11 @@ void report_failure(const std::string& message) {
         std::fputs("\n", stderr);
         std::fflush(stderr);
         wait_for_key();
-    } else {
+    } else if (dialogs::dialogs().can_show()) {
+        // Without a display the box would only print the report a second time.
         show_console_box(report);
     }
 #endif
 }
+
+}  // namespace app

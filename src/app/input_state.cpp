@@ -1,12 +1,12 @@
 #include "app/input_state.h"
 
+namespace app {
+
 namespace {
 
 // Key ids index the flag tables; an id outside them (a key without a
 // virtual-key code) is dropped rather than written past the end.
-bool is_table_key(int id) {
-    return id >= 0 && id < InputState::key_count;
-}
+bool is_table_key(int id) { return id >= 0 && id < InputState::key_count; }
 
 }  // namespace
 
@@ -34,7 +34,12 @@ void InputState::on_mouse_up(const gfx::InputEvent& event) {
     }
 }
 
+void InputState::on_file_drop(const gfx::InputEvent& event) { dropped_file = event.file_path; }
+
 void InputState::begin_frame() {
     key_hit.fill(0);
     drag_done = false;
+    dropped_file.clear();
 }
+
+}  // namespace app

@@ -11,16 +11,12 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/failure_report.h"
 #include "cli/command_line.h"
 #include "cli/run_command.h"
 #include "core/files/huge_pages.h"
-#include "gfx/graphics_error.h"
 #include "gfx/program_entry.h"
 
 namespace {
-constexpr int exit_after_failure = -1;
-
 // Progress is shown only to a person watching a terminal.
 bool standard_error_is_terminal() {
 #ifdef _WIN32
@@ -30,16 +26,6 @@ bool standard_error_is_terminal() {
 #endif
 }
 
-int run_program(const std::string& initial_picture) {
-    try {
-        return application_entry(initial_picture);
-    } catch (const gfx::GraphicsError& error) {
-        // The libraries themselves could not start (no display, no OpenGL):
-        // report it the same way instead of aborting.
-        report_failure(error.what());
-        return exit_after_failure;
-    }
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +34,6 @@ int main(int argc, char** argv) {
     // and a usage error never touch the display, SDL's video or GTK.
     const cli::Command command =
         cli::parse_command_line(std::vector<std::string>(argv, argv + argc), cli::default_job_count());
-    if (const auto* open = std::get_if<cli::OpenProgram>(&command)) return run_program(open->picture);
+    if (const auto* open = std::get_if<cli::OpenProgram>(&command)) return app::run_application(open->picture);
     return cli::run_command(command, std::cout, std::cerr, standard_error_is_terminal());
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+namespace app {
+
 // Where the status line is drawn: bottom right, beside the help text and
 // below the palette; its text is kept within the window's right edge.
 inline constexpr float status_line_left = 480.0f;
@@ -26,3 +28,5 @@ private:
     std::string text_;
     Clock::time_point shown_at_{};
 };
+
+}  // namespace app

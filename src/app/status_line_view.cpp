@@ -1,9 +1,11 @@
-// The status line: bottom right, beside the help text and below the palette,
-// in the captions' font and colour.
+#include "app/status_line_view.h"
 
-#include "app/application.h"
+#include <string>
+
 #include "editor/ui_fonts.h"
 #include "gfx/color.h"
+
+namespace app {
 
 namespace {
 
@@ -12,8 +14,10 @@ constexpr gfx::Color status_colour = gfx::colors::black;
 
 }  // namespace
 
-void Application::draw_status_line() {
-    const std::string text = status_line.text_at(clock());
+void StatusLineView::draw(gfx::Canvas& canvas, const StatusLine& status_line, StatusLine::Clock::time_point now) const {
+    const std::string text = status_line.text_at(now);
     if (text.empty()) return;
-    ui_fonts[caption_font].draw_text(gc, status_baseline_left, text, status_colour);
+    editor::ui_fonts[editor::caption_font].draw_text(canvas, status_baseline_left, text, status_colour);
 }
+
+}  // namespace app

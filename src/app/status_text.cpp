@@ -3,6 +3,8 @@
 #include "base/paths.h"
 #include "messages/messages.h"
 
+namespace app {
+
 namespace {
 
 constexpr const char* elision_mark = "...";
@@ -53,3 +55,5 @@ std::string saved_status_text(const std::string& chosen_path, int max_width,
     }
     return text;
 }
+
+}  // namespace app

@@ -16,6 +16,12 @@ std::optional<PictureFormat> picture_format_named_by(const std::string& extensio
     return std::nullopt;
 }
 
+std::vector<std::string> picture_extension_names() {
+    std::vector<std::string> names;
+    for (const PictureExtension& entry : picture_extensions) names.emplace_back(entry.extension);
+    return names;
+}
+
 std::string picture_format_list(const std::string& conjunction) {
     std::string list;
     for (std::size_t i = 0; i < picture_formats.size(); ++i) {

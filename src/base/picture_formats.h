@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The one table of the picture files the program reads. Each layer maps the
 // format to its own decoder: the core to FreeImage's format
@@ -45,6 +46,10 @@ inline constexpr std::array<PictureExtension, 6> picture_extensions{{
 // The format `extension` names ("png", ".JPG", ...: any case, with or without
 // the dot); nothing for any other extension.
 std::optional<PictureFormat> picture_format_named_by(const std::string& extension);
+
+// The extensions of picture_extensions, in its order: what the open
+// dialogs' picture filter shows.
+std::vector<std::string> picture_extension_names();
 
 // The formats' names in a list for a sentence, the last two joined by
 // `conjunction`: "PNG, JPEG, Targa or PCX".

@@ -9,19 +9,15 @@ namespace base {
 
 int bytes_per_pixel(PixelFormat format) {
     switch (format) {
-        case PixelFormat::bgr24:
-        case PixelFormat::rgb24:
-            return 3;
-        case PixelFormat::bgra32:
-        case PixelFormat::rgba32:
-            return 4;
+    case PixelFormat::bgr24:
+    case PixelFormat::rgb24: return 3;
+    case PixelFormat::bgra32:
+    case PixelFormat::rgba32: return 4;
     }
     return 4;
 }
 
-bool has_alpha(PixelFormat format) {
-    return format == PixelFormat::bgra32 || format == PixelFormat::rgba32;
-}
+bool has_alpha(PixelFormat format) { return format == PixelFormat::bgra32 || format == PixelFormat::rgba32; }
 
 PixelBuffer::PixelBuffer(int width, int height, PixelFormat format) : format_(format) {
     if (width <= 0 || height <= 0) {
@@ -45,8 +41,8 @@ PixelBuffer::PixelBuffer(int width, int height, PixelFormat format) : format_(fo
     pitch_ = pitch;
 }
 
-PixelBuffer PixelBuffer::wrap(int width, int height, PixelFormat format, int pitch,
-                              std::uint8_t* pixels, std::shared_ptr<void> owner) {
+PixelBuffer PixelBuffer::wrap(int width, int height, PixelFormat format, int pitch, std::uint8_t* pixels,
+                              std::shared_ptr<void> owner) {
     PixelBuffer buffer;
     buffer.format_ = format;
     if (pixels == nullptr || width <= 0 || height <= 0) {

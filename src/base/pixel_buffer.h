@@ -26,8 +26,8 @@ public:
     PixelBuffer(int width, int height, PixelFormat format);
     // Wraps memory owned elsewhere (e.g. a decoder's surface) without copying;
     // `owner` keeps it alive as long as any copy of this handle exists.
-    static PixelBuffer wrap(int width, int height, PixelFormat format, int pitch,
-                            std::uint8_t* pixels, std::shared_ptr<void> owner);
+    static PixelBuffer wrap(int width, int height, PixelFormat format, int pitch, std::uint8_t* pixels,
+                            std::shared_ptr<void> owner);
 
     bool is_empty() const { return pixels_ == nullptr; }
     int width() const { return width_; }

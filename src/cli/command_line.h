@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/colour/colour_adjustments.h"
 #include "core/colour/dither.h"
 #include "core/pixelation.h"
+#include "core/reduction/reduction_method.h"
+#include "core/reduction/result_shape.h"
 #include "base/geometry.h"
 
 namespace cli {
@@ -19,17 +23,25 @@ struct OpenProgram {
 
 // `tessora export [options] PICTURE...`, checked: the selection is well
 // formed (whether it fits is each picture's own matter), the size is a power
-// of two from 1 to 64, jobs is at least 1 and the dithering is known. The
-// palette is still the name given: it is looked up in the palette folders
-// when the command runs.
+// of two from 1 to 64, jobs is at least 1, the shape, method and dithering
+// are known, the dithering's strength is from 0 to 100 and the colour
+// adjustments are from -100 to 100. The palette is still the name given: it
+// is looked up in the palette folders when the command runs.
 struct ExportOptions {
     std::vector<std::string> pictures;
     std::optional<base::Rect> selection;
     int size = core::Pixelation::initial_target_size;
     std::optional<std::string> output;
     int jobs = 1;
+    // The most memory the pictures in flight may take; none: half of what is
+    // available when the export starts.
+    std::optional<std::uint64_t> memory;
     std::string palette = "off";
     core::Dither dither = core::Dither::none;
+    int dither_strength = core::max_dither_strength;
+    core::Shape shape = core::Shape::square;
+    core::Method method = core::Method::box;
+    core::ColourAdjustments colours;
 };
 
 // --help or --version: text for the standard output, exit code 0.

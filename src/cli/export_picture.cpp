@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "cli/interruption.h"
 #include "core/picture/load_picture.h"
 #include "core/files/output_files.h"
 #include "core/pixelation.h"
@@ -11,7 +12,7 @@
 
 namespace cli {
 
-core::Result<core::Done, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings) {
+core::Result<ExportDone, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings) {
     const std::optional<base::Rect>& selection = settings.selection;
     const int size = settings.size;
     auto loaded = core::load_picture(planned.picture, nullptr);
@@ -29,25 +30,44 @@ core::Result<core::Done, std::string> export_picture(const PlannedExport& planne
         return messages::command_line::selection_outside(*selection, pixelation.picture_width(),
                                                          pixelation.picture_height());
     }
-    if (!core::Pixelation::is_valid_target_size(size)) return messages::command_line::bad_size(size);
+    if (!core::Pixelation::is_valid_target_size(size)) return messages::command_line::bad_size(std::to_string(size));
     // Both in one step, as the editor sets them: one rebuild at most.
     pixelation.set_selection_and_target_size(selection, size);
     if (changes && pixelation.version() == version) return std::string(messages::command_line::out_of_memory);
 
+    // Then how the result is made: each setting that differs from the
+    // default is a rebuild, which must show in the version.
+    const auto rebuilt = [&](bool differs, auto set) {
+        const std::uint64_t before = pixelation.version();
+        set();
+        return !differs || pixelation.version() != before;
+    };
+    if (!rebuilt(settings.shape != pixelation.shape(), [&] { pixelation.set_shape(settings.shape); }) ||
+        !rebuilt(settings.method != pixelation.method(), [&] { pixelation.set_method(settings.method); }) ||
+        !rebuilt(settings.colours != pixelation.colour_adjustments(),
+                 [&] { pixelation.set_colour_adjustments(settings.colours); })) {
+        return std::string(messages::command_line::out_of_memory);
+    }
+
     // After the selection and size, dithering before palette, as the
     // editor's set_palette does: one more rebuild at most, with a palette.
     pixelation.set_dither(settings.dither);
+    pixelation.set_dither_strength(settings.dither_strength);
     const std::uint64_t before_palette = pixelation.version();
     pixelation.set_palette(settings.palette);
     if (settings.palette && pixelation.version() == before_palette) {
         return std::string(messages::command_line::out_of_memory);
     }
 
+    // The load takes most of the time: a stop asked for meanwhile writes nothing.
+    if (Interruption::requested()) return ExportDone{ExportOutcome::stopped, 0};
     // save_outputs drops the extension of the name it is given; the base may
     // hold dots of its own.
-    const auto saved = core::save_outputs(pixelation, planned.base + ".png");
+    const std::string chosen_path = planned.base + ".png";
+    const int replaced = static_cast<int>(core::existing_output_files(chosen_path).size());
+    const auto saved = core::save_outputs(pixelation, chosen_path);
     if (!saved) return messages::command_line::files_not_written(saved.error());
-    return core::Done{};
+    return ExportDone{ExportOutcome::exported, replaced};
 }
 
 }  // namespace cli

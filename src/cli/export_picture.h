@@ -4,9 +4,12 @@
 #include <string>
 
 #include "cli/export_plan.h"
+#include "core/colour/colour_adjustments.h"
 #include "core/colour/dither.h"
 #include "core/palettes/palette.h"
 #include "core/pixelation.h"
+#include "core/reduction/reduction_method.h"
+#include "core/reduction/result_shape.h"
 #include "core/result.h"
 #include "base/geometry.h"
 
@@ -20,12 +23,25 @@ struct ExportSettings {
     // None: the box filter's own colours.
     std::optional<core::PaletteChoice> palette;
     core::Dither dither = core::Dither::none;
+    int dither_strength = core::max_dither_strength;
+    core::Shape shape = core::Shape::square;
+    core::Method method = core::Method::box;
+    core::ColourAdjustments colours;
 };
 
 // Exports one picture the way the program's S does: FreeImage's decode only,
-// the settings' selection, size, palette and dithering, the five files
+// the settings' selection, size, shape, method, colour adjustments, palette
+// and dithering, the five files
 // written atomically as "<base>_1.png" ... "<base>_16.png". On failure the
 // text says why, in the words of the program's own messages.
-core::Result<core::Done, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings);
+// An export that was asked to stop (cli/interruption.h) after the picture's
+// load writes nothing and ends with `stopped`.
+// Files of the same names are replaced; `replaced_files` says how many there were.
+enum class ExportOutcome { exported, stopped };
+struct ExportDone {
+    ExportOutcome outcome = ExportOutcome::exported;
+    int replaced_files = 0;
+};
+core::Result<ExportDone, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings);
 
 }  // namespace cli

@@ -16,7 +16,8 @@ constexpr const char* rewrite_line = "\r\x1b[K";
 
 void StreamProgress::started(int number, int total, const std::string& picture) {
     if (!terminal_) return;
-    line_ = messages::command_line::progress_line(number, total, std::filesystem::u8path(picture).filename().u8string());
+    line_ =
+        messages::command_line::progress_line(number, total, std::filesystem::u8path(picture).filename().u8string());
     out_ << rewrite_line << line_ << std::flush;
     line_shown_ = true;
 }
@@ -32,10 +33,14 @@ void StreamProgress::failed(const std::string& picture, const std::string& reaso
     out_ << std::flush;
 }
 
-void StreamProgress::finished(int exported, int failed) {
-    if (!terminal_) return;
+void StreamProgress::finished(int exported, int failed, int replaced_files) {
+    if (!terminal_) {
+        // Replacing files is never silent, even in a script's log.
+        if (replaced_files > 0) out_ << messages::command_line::replaced_line(replaced_files) << std::flush;
+        return;
+    }
     clear_line();
-    out_ << messages::command_line::summary(exported, failed) << std::flush;
+    out_ << messages::command_line::summary(exported, failed, replaced_files) << std::flush;
 }
 
 void StreamProgress::clear_line() {

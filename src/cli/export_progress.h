@@ -14,19 +14,20 @@ public:
     virtual void started(int number, int total, const std::string& picture) = 0;
     // A picture was not exported, and why.
     virtual void failed(const std::string& picture, const std::string& reason) = 0;
-    // Every picture has been tried.
-    virtual void finished(int exported, int failed) = 0;
+    // Every picture has been tried; `replaced_files` existing files were replaced.
+    virtual void finished(int exported, int failed, int replaced_files) = 0;
 };
 
 // Progress on the standard error: on a terminal one line rewritten in place
-// ("[12/40] name.jpg") and a summary at the end; otherwise only the failures.
+// ("[12/40] name.jpg") and a summary at the end; otherwise only the failures
+// and, when files were replaced, a line that says how many.
 class StreamProgress : public ExportProgress {
 public:
     StreamProgress(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
 
     void started(int number, int total, const std::string& picture) override;
     void failed(const std::string& picture, const std::string& reason) override;
-    void finished(int exported, int failed) override;
+    void finished(int exported, int failed, int replaced_files) override;
 
 private:
     void clear_line();

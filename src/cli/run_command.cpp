@@ -12,6 +12,8 @@
 #include "cli/exit_codes.h"
 #include "cli/export_plan.h"
 #include "cli/export_progress.h"
+#include "cli/interruption.h"
+#include "cli/memory_budget.h"
 #include "core/palettes/palette_list.h"
 #include "core/palettes/palette_names.h"
 #include "messages/command_line_messages.h"
@@ -72,8 +74,24 @@ int run_export(const ExportOptions& options, std::ostream& err, bool terminal) {
     }
     if (!make_folders(plan.value(), err)) return exit_some_failed;
     StreamProgress progress(err, terminal);
-    const ExportSettings settings{options.selection, options.size, std::move(palette.value()), options.dither};
-    const ExportCounts counts = export_all(plan.value(), settings, options.jobs, progress);
+    ExportSettings settings;
+    settings.selection = options.selection;
+    settings.size = options.size;
+    settings.palette = std::move(palette.value());
+    settings.dither = options.dither;
+    settings.dither_strength = options.dither_strength;
+    settings.shape = options.shape;
+    settings.method = options.method;
+    settings.colours = options.colours;
+    if (options.jobs > default_job_count()) err << messages::command_line::more_jobs_than_cores(default_job_count());
+    const Interruption interruption;
+    const std::uint64_t memory = options.memory ? *options.memory : default_memory_budget();
+    const ExportCounts counts = export_all(plan.value(), settings, options.jobs, memory, progress);
+    if (Interruption::requested()) {
+        err << messages::command_line::interrupted(Interruption::signal(), counts.exported, counts.failed,
+                                                   counts.stopped);
+        return Interruption::exit_code();
+    }
     return counts.failed == 0 ? exit_all_exported : exit_some_failed;
 }
 

@@ -5,6 +5,7 @@
 #include "core/palettes/adaptive_palette.h"
 #include "core/reduction/output_rescale.h"
 #include "core/palettes/quantize.h"
+#include "core/reduction/reduce_selection.h"
 #include "core/reduction/rgba_pixels.h"
 
 namespace core {
@@ -66,8 +67,73 @@ void Pixelation::set_dither(Dither dither) {
     if (palette_) rebuild();
 }
 
+void Pixelation::set_dither_strength(int strength) {
+    if (strength < min_dither_strength) strength = min_dither_strength;
+    if (strength > max_dither_strength) strength = max_dither_strength;
+    if (strength == dither_strength_) return;
+    dither_strength_ = strength;
+    if (palette_) rebuild();
+}
+
+int Pixelation::result_width() const {
+    return result_size(selection_.right - selection_.left, selection_.bottom - selection_.top, target_size_, shape_)
+        .width;
+}
+
+int Pixelation::result_height() const {
+    return result_size(selection_.right - selection_.left, selection_.bottom - selection_.top, target_size_, shape_)
+        .height;
+}
+
+void Pixelation::set_shape(Shape shape) {
+    if (shape == shape_) return;
+    shape_ = shape;
+    rebuild();
+}
+
+void Pixelation::set_method(Method method) {
+    if (method == method_) return;
+    method_ = method;
+    rebuild();
+}
+
+bool Pixelation::set_colour_adjustments(const ColourAdjustments& adjustments) {
+    if (!adjustments.is_valid()) return false;
+    if (adjustments == colour_adjustments_) return true;
+    colour_adjustments_ = adjustments;
+    rebuild();
+    return true;
+}
+
+OutputSettings Pixelation::output_settings() const {
+    OutputSettings settings;
+    settings.selection = selection_;
+    settings.target_size = target_size_;
+    settings.palette = palette_;
+    settings.dither = dither_;
+    settings.dither_strength = dither_strength_;
+    settings.shape = shape_;
+    settings.method = method_;
+    settings.colours = colour_adjustments_;
+    return settings;
+}
+
+void Pixelation::restore(const OutputSettings& settings) {
+    if (settings == output_settings()) return;
+    selection_ = settings.selection;
+    target_size_ = settings.target_size;
+    palette_ = settings.palette;
+    dither_ = settings.dither;
+    dither_strength_ = settings.dither_strength;
+    shape_ = settings.shape;
+    method_ = settings.method;
+    colour_adjustments_ = settings.colours;
+    rebuild();
+}
+
 void Pixelation::rebuild() {
-    FreeImageBitmap output0 = scale_selection(picture_.get(), selection_, target_size_, target_size_);
+    FreeImageBitmap output0 = adjust_colours(
+        reduce_selection(picture_.get(), selection_, result_width(), result_height(), method_), colour_adjustments_);
     if (!palette_) {
         if (install(std::move(output0), false)) {
             palette_colours_.clear();
@@ -75,13 +141,13 @@ void Pixelation::rebuild() {
         }
         return;
     }
-    // The palette step works on the box filter's result, before the
+    // The palette step works on the reduced result, before the
     // enlargements: at most 64 x 64 pixels, whatever the selection.
     if (!output0) return;
     const RgbaPixels pixels = rgba_pixels_of(output0.get());
-    std::vector<Rgb8> colours = palette_->is_adaptive() ? adaptive_palette(pixels, palette_->adaptive_size)
-                                                        : palette_->palette.colours;
-    FreeImageBitmap indexed = quantize(pixels, colours, dither_);
+    std::vector<Rgb8> colours =
+        palette_->is_adaptive() ? adaptive_palette(pixels, palette_->adaptive_size) : palette_->palette.colours;
+    FreeImageBitmap indexed = quantize(pixels, colours, dither_, dither_strength_);
     if (!indexed) return;
     const int entries = used_palette_entries(indexed.get(), static_cast<int>(colours.size()));
     if (install(std::move(indexed), true)) {

@@ -6,17 +6,24 @@
 #include <vector>
 
 #include "core/colour/colour.h"
+#include "core/colour/colour_adjustments.h"
 #include "core/colour/dither.h"
 #include "core/free_image_bitmap.h"
+#include "core/output_settings.h"
 #include "core/palettes/palette.h"
+#include "core/reduction/reduction_method.h"
+#include "core/reduction/result_shape.h"
 #include "base/geometry.h"
 
 namespace core {
 
 // One picture being turned into pixel art: the full-resolution picture, the
 // selected region, the target size and the five outputs made from them
-// (output i is output 0 enlarged 2^i times). With a palette on, output 0 is
-// the box filter's result mapped onto the palette (an 8-bit indexed bitmap)
+// (output i is output 0 enlarged 2^i times). Output 0 is the selection
+// reduced by the method (the box filter unless set otherwise) to the result's
+// size (a target x target square, or the selection's proportions), then the
+// colour adjustments. With a palette on, output 0 is that result mapped onto
+// the palette (an 8-bit indexed bitmap)
 // and the enlargements repeat its indices. The state changes only through
 // the setters, which rebuild the outputs when, and only when, something
 // changed; `version()` tells a viewer when to refresh.
@@ -40,6 +47,9 @@ public:
 
     const base::Rect& selection() const { return selection_; }
     int target_size() const { return target_size_; }
+    // The size of output 0 for the selection, target size and shape.
+    int result_width() const;
+    int result_height() const;
 
     // Whether `rect` may be the selection: not empty and inside the picture
     // (it may touch the picture's edges; base::fits_in).
@@ -65,12 +75,33 @@ public:
     // while a palette is on; without one it is only remembered.
     void set_dither(Dither dither);
     Dither dither() const { return dither_; }
+    // How much of the dithering is applied, 0..100 % (0 maps as Dither::none
+    // does); values outside are clamped. Rebuilds as set_dither does.
+    void set_dither_strength(int strength);
+    int dither_strength() const { return dither_strength_; }
     // The colours of the outputs' palette (for an adaptive palette, the ones
     // found for this result); empty while no palette is on.
     const std::vector<Rgb8>& palette_colours() const { return palette_colours_; }
     // How many palette entries the outputs use: the colours, plus one when
     // some pixel is transparent; 0 while no palette is on.
     int palette_entries() const { return palette_entries_; }
+
+    // The result's proportions, the method that reduces the selection and the
+    // adjustments of its colours (before the palette step). Each setter
+    // rebuilds the outputs on a change and does nothing otherwise;
+    // adjustments out of range are refused (nothing changes).
+    void set_shape(Shape shape);
+    Shape shape() const { return shape_; }
+    void set_method(Method method);
+    Method method() const { return method_; }
+    bool set_colour_adjustments(const ColourAdjustments& adjustments);
+    const ColourAdjustments& colour_adjustments() const { return colour_adjustments_; }
+
+    // All the settings at once, as one value (an editor's undo history keeps them).
+    OutputSettings output_settings() const;
+    // Puts back settings taken from this picture by output_settings(), with
+    // one rebuild when they differ from the current ones and none otherwise.
+    void restore(const OutputSettings& settings);
 
     // The outputs; all null only when the first build failed (out of memory).
     FIBITMAP* output(int index) const { return outputs_[static_cast<std::size_t>(index)].get(); }
@@ -89,8 +120,12 @@ private:
     int picture_height_ = 0;
     base::Rect selection_;
     int target_size_ = initial_target_size;
+    Shape shape_ = Shape::square;
+    Method method_ = Method::box;
+    ColourAdjustments colour_adjustments_;
     std::optional<PaletteChoice> palette_;
     Dither dither_ = Dither::none;
+    int dither_strength_ = max_dither_strength;
     std::vector<Rgb8> palette_colours_;
     int palette_entries_ = 0;
     std::array<FreeImageBitmap, output_count> outputs_;

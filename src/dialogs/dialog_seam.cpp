@@ -3,7 +3,11 @@
 
 #include "dialogs/dialogs.h"
 
+namespace dialogs {
+
 Dialogs& dialogs() {
     static Dialogs instance;
     return instance;
 }
+
+}  // namespace dialogs

@@ -12,15 +12,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/picture_formats.h"
 #include "gfx/window.h"
 
+namespace dialogs {
+
 namespace {
 
 const char* const open_title = "Choose a source image";
 const char* const save_title = "Save as an image";
+const char* const palette_title = "Choose a palette file";
+const char* const palettes_name = "Palettes";
 const char* const cancel_label = "_Cancel";
 const char* const open_label = "_Open";
 const char* const save_label = "_Save";
@@ -116,10 +121,20 @@ void add_filter(GtkFileChooser* chooser, const char* name, const std::vector<std
     gtk_file_chooser_add_filter(chooser, filter);
 }
 
-std::vector<std::string> picture_patterns() {
+std::vector<std::string> any_case_patterns(const std::vector<std::string>& extensions) {
     std::vector<std::string> patterns;
-    for (const auto& entry : base::picture_extensions) patterns.push_back(any_case_pattern(entry.extension));
+    for (const std::string& extension : extensions) patterns.push_back(any_case_pattern(extension));
     return patterns;
+}
+
+// The open dialog's first filter: its name and the extensions it shows.
+struct OpenFilter {
+    const char* name;
+    std::vector<std::string> extensions;
+};
+
+OpenFilter picture_filter() {
+    return {pictures_name, base::picture_extension_names()};
 }
 
 bool is_folder(const char* path) { return path != nullptr && g_file_test(path, G_FILE_TEST_IS_DIR); }
@@ -143,8 +158,10 @@ gint run_dialog(GtkWidget* dialog) {
     return gtk_dialog_run(GTK_DIALOG(dialog));
 }
 
+// `filter` is used by the open dialogs only.
 std::string file_dialog(const char* title, GtkFileChooserAction action, const char* accept_label,
-                        const std::string& start_folder, const std::string& proposed_name) {
+                        const std::string& start_folder, const std::string& proposed_name,
+                        const OpenFilter& filter = {}) {
     if (!gtk_ready()) return "";
     DialogGuard guard(gtk_file_chooser_dialog_new(title, nullptr, action, cancel_label, GTK_RESPONSE_CANCEL,
                                                   accept_label, GTK_RESPONSE_ACCEPT, nullptr));
@@ -153,11 +170,12 @@ std::string file_dialog(const char* title, GtkFileChooserAction action, const ch
     gtk_file_chooser_set_current_folder(chooser, start_folder_or_default(start_folder).c_str());
 
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
-        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        // The name chosen is never written itself: the program asks about the files it would replace.
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
         if (!proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, proposed_name.c_str());
     } else {
         // The first filter added is the one in force when the dialog opens.
-        add_filter(chooser, pictures_name, picture_patterns());
+        add_filter(chooser, filter.name, any_case_patterns(filter.extensions));
     }
     add_filter(chooser, all_files_name, {all_files_pattern});
 
@@ -176,7 +194,12 @@ GtkWidget* message_box(GtkMessageType type, GtkButtonsType buttons, const std::s
 }  // namespace
 
 std::string open_file_dialog(std::string start_folder) {
-    return file_dialog(open_title, GTK_FILE_CHOOSER_ACTION_OPEN, open_label, start_folder, "");
+    return file_dialog(open_title, GTK_FILE_CHOOSER_ACTION_OPEN, open_label, start_folder, "", picture_filter());
+}
+
+std::string open_palette_dialog(std::string start_folder, std::vector<std::string> extensions) {
+    return file_dialog(palette_title, GTK_FILE_CHOOSER_ACTION_OPEN, open_label, start_folder, "",
+                       {palettes_name, std::move(extensions)});
 }
 
 std::string save_file_dialog(std::string start_folder, std::string proposed_name) {
@@ -200,6 +223,10 @@ void show_error_message(std::string text, std::string caption) {
     run_dialog(guard.widget());
 }
 
+bool can_show_dialogs() { return gtk_ready(); }
+
 void set_dialog_owner(gfx::Window* window) { dialog_owner = window; }
+
+}  // namespace dialogs
 
 #endif  // _WIN32

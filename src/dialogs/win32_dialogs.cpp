@@ -9,15 +9,21 @@
 #include <shlobj.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "base/picture_formats.h"
 #include "base/win32_wide_text.h"
 
+namespace dialogs {
+
 namespace {
 
 const wchar_t* const open_title = L"Choose a source image";
 const wchar_t* const save_title = L"Save as an image";
+const wchar_t* const palette_title = L"Choose a palette file";
+const wchar_t* const palettes_name = L"Palettes";
 const wchar_t* const pictures_name = L"Pictures";
 const wchar_t* const all_files_name = L"All Files";
 const wchar_t* const all_files_pattern = L"*.*";
@@ -38,17 +44,24 @@ HWND owner_window() {
     return GetGUIThreadInfo(0, &info) ? info.hwndActive : nullptr;
 }
 
-// The filter list: "Pictures" (Windows matches patterns in any letter case)
-// first, then "All Files"; each name and pattern list ends in a NUL, and the
-// list in one more.
-std::wstring filter_list(bool with_pictures) {
+// An open dialog's first filter: its name and the extensions it shows; none
+// for the save dialog.
+struct OpenFilter {
+    const wchar_t* name = nullptr;
+    std::vector<std::string> extensions;
+};
+
+// The filter list: the open filter (Windows matches patterns in any letter
+// case) first, then "All Files"; each name and pattern list ends in a NUL,
+// and the list in one more.
+std::wstring filter_list(const OpenFilter& filter) {
     std::wstring list;
-    if (with_pictures) {
-        list += pictures_name;
+    if (filter.name != nullptr) {
+        list += filter.name;
         list += L'\0';
-        for (const auto& entry : base::picture_extensions) {
+        for (const std::string& extension : filter.extensions) {
             if (list.back() != L'\0') list += L';';
-            list += L"*." + base::wide_from_utf8(entry.extension);
+            list += L"*." + base::wide_from_utf8(extension);
         }
         list += L'\0';
     }
@@ -75,11 +88,11 @@ std::wstring start_folder_or_default(const std::string& folder) {
 
 using FileDialogCall = BOOL(WINAPI*)(LPOPENFILENAMEW);
 
-std::string file_dialog(const wchar_t* title, FileDialogCall call, bool with_pictures, const std::string& start_folder,
-                        const std::string& proposed_name) {
+std::string file_dialog(const wchar_t* title, FileDialogCall call, const OpenFilter& filter,
+                        const std::string& start_folder, const std::string& proposed_name) {
     wchar_t path[path_capacity] = {};
     base::wide_from_utf8(proposed_name).copy(path, path_capacity - 1);
-    const std::wstring filters = filter_list(with_pictures);
+    const std::wstring filters = filter_list(filter);
     const std::wstring folder = start_folder_or_default(start_folder);
     OPENFILENAMEW request{};
     request.lStructSize = sizeof(request);
@@ -90,7 +103,9 @@ std::string file_dialog(const wchar_t* title, FileDialogCall call, bool with_pic
     request.lpstrFile = path;
     request.nMaxFile = path_capacity;
     request.lpstrTitle = title;
-    request.Flags = OFN_OVERWRITEPROMPT;
+    // No overwrite prompt: the name chosen is never written itself, the
+    // program asks about the files it would replace.
+    request.Flags = 0;
     // On failure (cancelled, or a path longer than the buffer) the buffer
     // holds no path: a too-long path leaves the needed size in its first bytes.
     if (!call(&request)) return "";
@@ -100,17 +115,26 @@ std::string file_dialog(const wchar_t* title, FileDialogCall call, bool with_pic
 }  // namespace
 
 std::string open_file_dialog(std::string start_folder) {
-    return file_dialog(open_title, GetOpenFileNameW, true, start_folder, "");
+    const OpenFilter pictures{pictures_name, base::picture_extension_names()};
+    return file_dialog(open_title, GetOpenFileNameW, pictures, start_folder, "");
+}
+
+std::string open_palette_dialog(std::string start_folder, std::vector<std::string> extensions) {
+    return file_dialog(palette_title, GetOpenFileNameW, OpenFilter{palettes_name, std::move(extensions)}, start_folder,
+                       "");
 }
 
 std::string save_file_dialog(std::string start_folder, std::string proposed_name) {
-    return file_dialog(save_title, GetSaveFileNameW, false, start_folder, proposed_name);
+    return file_dialog(save_title, GetSaveFileNameW, OpenFilter{}, start_folder, proposed_name);
 }
 
 bool ask_yes_no(std::string text, std::string caption) {
     return MessageBoxW(owner_window(), base::wide_from_utf8(text).c_str(), base::wide_from_utf8(caption).c_str(),
                        MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
+
+// Windows always has a desktop to show a box on.
+bool can_show_dialogs() { return true; }
 
 void show_error_message(std::string text, std::string caption) {
     MessageBoxW(owner_window(), base::wide_from_utf8(text).c_str(), base::wide_from_utf8(caption).c_str(),
@@ -119,5 +143,7 @@ void show_error_message(std::string text, std::string caption) {
 
 // Windows finds the owner itself at every call.
 void set_dialog_owner(gfx::Window*) {}
+
+}  // namespace dialogs
 
 #endif  // _WIN32

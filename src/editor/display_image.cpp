@@ -16,8 +16,7 @@ constexpr unsigned true_colour_alpha_bpp = 32;
 
 bool has_display_layout(FIBITMAP* bitmap) {
     const unsigned bpp = FreeImage_GetBPP(bitmap);
-    return FreeImage_GetImageType(bitmap) == FIT_BITMAP &&
-           (bpp == true_colour_bpp || bpp == true_colour_alpha_bpp);
+    return FreeImage_GetImageType(bitmap) == FIT_BITMAP && (bpp == true_colour_bpp || bpp == true_colour_alpha_bpp);
 }
 
 // Row r of `pixels` receives the first width x bytes-per-pixel bytes of the
@@ -25,8 +24,7 @@ bool has_display_layout(FIBITMAP* bitmap) {
 void copy_rows(FIBITMAP* bitmap, base::PixelBuffer& pixels) {
     const BYTE* stored_row = FreeImage_GetBits(bitmap);
     const unsigned pitch = FreeImage_GetPitch(bitmap);
-    const std::size_t row_bytes =
-        static_cast<std::size_t>(pixels.width()) * base::bytes_per_pixel(pixels.format());
+    const std::size_t row_bytes = static_cast<std::size_t>(pixels.width()) * base::bytes_per_pixel(pixels.format());
     for (int r = 0; r < pixels.height(); ++r, stored_row += pitch) {
         std::memcpy(pixels.row(r), stored_row, row_bytes);
     }

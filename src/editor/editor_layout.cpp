@@ -47,7 +47,6 @@ EditorLayout editor_layout(int width, int height, int zoom_factor, const base::R
     return layout;
 }
 
-
 EditorCaptions editor_captions(int width, int height, int zoom_factor, base::Rect selection) {
     return {
         format_caption("%dx%d", width, height),

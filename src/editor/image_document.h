@@ -1,25 +1,29 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
+#include "base/pixel_buffer.h"
 #include "core/colour/dither.h"
+#include "core/files/output_files.h"
+#include "core/palettes/palette.h"
 #include "core/picture/load_failure.h"
 #include "core/picture/load_picture.h"
-#include "core/palettes/palette.h"
+#include "core/output_settings.h"
 #include "core/pixelation.h"
+#include "core/result.h"
+#include "editor/output_settings.h"
 #include "editor/preview_mapping.h"
-#include "gfx/canvas.h"
-#include "base/geometry.h"
-#include "gfx/image.h"
+#include "editor/settings_history.h"
+
+namespace editor {
 
 // The editor's document: one loaded picture as the core's Pixelation, plus
-// what only the screen needs (the preview and its mapping, the display
-// images, the zoom index). It turns the user's actions into changes of the
-// Pixelation and refreshes its images when the outputs change.
+// what the editing needs beside it (the preview's pixels and mapping, the zoom
+// index, where the picture came from). It turns the user's actions into
+// changes of the Pixelation; an EditorView shows it.
 class ImageDocument {
 public:
     static constexpr int output_count = core::Pixelation::output_count;
@@ -31,20 +35,22 @@ public:
     ImageDocument(const ImageDocument&) = delete;
     ImageDocument& operator=(const ImageDocument&) = delete;
 
-    // Loading (editor/load.cpp). True when the document is ready to be shown;
+    // Reads a picture file. True when the document is ready to be shown;
     // otherwise load_failure() says why.
-    bool load(std::string file_name, gfx::Canvas canvas);
+    bool load(std::string file_name);
     const core::LoadFailure& load_failure() const { return load_failure_; }
     // Takes a picture that is already decoded; what load does after reading.
-    bool open(core::LoadedPicture picture, gfx::Canvas canvas);
+    bool open(core::LoadedPicture picture);
+    // Whether a picture was loaded or opened.
+    bool is_open() const { return pixelation_.has_value(); }
+    // The picture's file ended early; its missing part is grey (LoadedPicture::cut_short).
+    bool cut_short() const { return cut_short_; }
 
     // A requested selection (picture pixels, rounded half up) and target size;
-    // whatever does not fit is left as it was (editor/rebuild.cpp).
+    // whatever does not fit is left as it was.
     void set_selection_and_size(base::RectF rect, int width, int height);
-    // Brings the display images up to date with the outputs.
-    void rebuild_outputs();
 
-    // Editing commands (editor/editing_commands.cpp).
+    // The editing commands.
     void select_by_drag(base::Point press, base::Point release);
     void grow_target();
     void shrink_target();
@@ -55,20 +61,28 @@ public:
     // The palette step (P, Shift+P, D): nothing for none. Rebuilds the
     // outputs only when something changed.
     void set_palette(const std::optional<core::PaletteChoice>& palette, core::Dither dither);
+    // The output settings ([ ] and the other setting keys), all at once.
+    // Rebuilds the outputs only when something changed.
+    void set_output_settings(const OutputSettings& settings);
 
-    // What one save came to, and the name chosen in the dialog.
-    struct SaveResult {
-        enum class Outcome { cancelled, saved, failed };
-        Outcome outcome = Outcome::cancelled;
-        std::string chosen_path;
-    };
-    // Saving (editor/save_outputs.cpp): asks for a name, starting in the
-    // picture's folder with its name as a PNG, writes the five files and
-    // shows what could not be written.
-    SaveResult save_outputs();
+    // Every change above that changes the output settings is a step of this
+    // picture's history (the zoom is the view's and is not). Undo and redo
+    // return whether there was a step; each rebuilds the outputs once at most.
+    bool undo();
+    bool redo();
+    // Forgets every step: the settings as they are become the history's start.
+    void clear_history() { history_.clear(); }
+    const SettingsHistory& history() const { return history_; }
+    // The output settings as one value, and putting them back.
+    core::OutputSettings capture() const { return pixelation_->output_settings(); }
+    void restore(const core::OutputSettings& settings) { pixelation_->restore(settings); }
 
-    // The editor view (editor/editor_view.cpp).
-    void draw();
+    using SaveOutcome = core::Result<core::Done, std::vector<core::FileFailure>>;
+    // Writes the five outputs as PNG files named after `chosen_path`; the
+    // failure lists the files that could not be written.
+    SaveOutcome save_outputs(const std::string& chosen_path) const;
+    // The name a save proposes: the picture's name as a PNG; "" after open.
+    std::string proposed_output_name() const;
 
     // The loaded picture's file as it was given to load; "" after open.
     const std::string& picture_path() const { return picture_path_; }
@@ -79,26 +93,26 @@ public:
     const base::Rect& selection() const { return pixelation_->selection(); }
     int target_size() const { return pixelation_->target_size(); }
     int zoom() const { return zoom_; }
-    const editor::PreviewMapping& preview() const { return preview_; }
-    const gfx::Image& source_image() const { return source_image_; }
-    // Output 0's display image; the enlarged result is the same image drawn
-    // 2^zoom times larger with nearest sampling.
-    const gfx::Image& output_image() const { return output_image_; }
+    const PreviewMapping& preview() const { return preview_; }
+    // The preview's pixels, as the screen decoder gave them; empty when it
+    // could not decode the picture.
+    const base::PixelBuffer& preview_pixels() const { return preview_pixels_; }
 
 private:
-    // The palette's caption and swatches (editor/palette_view.cpp).
-    void update_swatches();
-    void draw_palette();
+    // Runs `change` on the Pixelation and records a history step when the
+    // settings differ afterwards.
+    template <typename Change>
+    void record_change(Change&& change);
+    void apply_selection_and_size(base::RectF rect, int width, int height);
 
-    gfx::Canvas gc_;
     std::optional<core::Pixelation> pixelation_;
-    editor::PreviewMapping preview_;
-    gfx::Image source_image_;
-    gfx::Image output_image_;
-    // One image per row of swatches, a pixel per colour.
-    std::vector<gfx::Image> swatch_rows_;
-    std::uint64_t shown_version_ = 0;
+    SettingsHistory history_;
+    PreviewMapping preview_;
+    base::PixelBuffer preview_pixels_;
     int zoom_ = initial_zoom;
     core::LoadFailure load_failure_;
     std::string picture_path_;
+    bool cut_short_ = false;
 };
+
+}  // namespace editor

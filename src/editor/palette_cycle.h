@@ -25,6 +25,12 @@ public:
     void previous_palette();
     // D: the next dithering mode, round the list.
     void next_dither();
+    // Takes the place of `palette` (off when it is none or not in the list)
+    // and of `dither`, so that P and D go on from a picture's settings.
+    void follow(const std::optional<core::PaletteChoice>& palette, core::Dither dither);
+    // O: `choice` (a palette file the user opened) becomes the palette; it
+    // joins the list unless an entry of the same id and colours is there.
+    void choose(const core::PaletteChoice& choice);
 
     // Nothing while off.
     std::optional<core::PaletteChoice> palette() const;

@@ -15,6 +15,11 @@ constexpr int large_cell = 16;
 constexpr int large_cells_per_row = 16;
 constexpr int small_cell = 8;
 constexpr int small_cells_per_row = 32;
+constexpr float area_top = 400.0f;
+// The setting lines stay above the status line's glyphs (baseline 580, 12 pixels high).
+constexpr float lines_bottom = 566.0f;
+constexpr float second_column_left = 640.0f;
+constexpr float line_gap = 3.0f;
 
 }  // namespace
 
@@ -33,6 +38,24 @@ PaletteLayout palette_layout(int count) {
         top += cell;
     }
     return layout;
+}
+
+std::vector<base::PointF> setting_line_positions(const PaletteLayout* palette, int line_count, int line_height) {
+    float top = area_top;
+    if (palette != nullptr) top = palette->rows.empty() ? palette->caption.y : palette->rows.back().bottom;
+    const float step = static_cast<float>(line_height) + line_gap;
+    std::vector<base::PointF> positions;
+    float left = area_left;
+    float baseline = top + step;
+    for (int i = 0; i < line_count; ++i) {
+        if (baseline > lines_bottom && left == area_left) {
+            left = second_column_left;
+            baseline = top + step;
+        }
+        positions.push_back({left, baseline});
+        baseline += step;
+    }
+    return positions;
 }
 
 }  // namespace editor

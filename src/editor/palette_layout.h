@@ -21,4 +21,10 @@ struct PaletteLayout {
 // up to 32 colours, else 32 swatches of 8 pixels a row (8 rows at most).
 PaletteLayout palette_layout(int count);
 
+// Where the settings panel's lines go (baseline left of each), below the
+// swatches of `palette` (none: from the top of the free area) and above the
+// status line; when they do not fit in one column, the rest go in a second
+// one to the right. `line_height` is the font's.
+std::vector<base::PointF> setting_line_positions(const PaletteLayout* palette, int line_count, int line_height);
+
 }  // namespace editor

@@ -1,6 +1,8 @@
+#include "editor/ui_fonts.h"
+
 #include <array>
 
-#include "editor/ui_fonts.h"
+namespace editor {
 
 // Filled by create_fonts once the window is open; released at program exit,
 // last entry first.
@@ -18,3 +20,5 @@ void create_fonts(gfx::Canvas canvas) {
         ui_fonts[index] = gfx::Font(canvas, ui_typeface, ui_font_heights[index]);
     }
 }
+
+}  // namespace editor

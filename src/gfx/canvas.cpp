@@ -40,8 +40,7 @@ void Canvas::set_blend_mode(const BlendMode& mode) {
     const State& state = drawable_state(*this);
     if (mode.blending) {
         glEnable(GL_BLEND);
-        state.blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                  GL_ONE_MINUS_SRC_ALPHA);
+        state.blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         glDisable(GL_BLEND);
     }

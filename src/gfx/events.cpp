@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <memory>
+
 #include "gfx/key_codes.h"
 #include "gfx/window.h"
 #include "gfx/window_impl.h"
@@ -54,18 +56,17 @@ void deliver_key(const SDL_KeyboardEvent& key) {
 // SDL button number -> mouse button id; -1 for buttons without one.
 int mouse_button_id(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return mouse_left;
-        case SDL_BUTTON_RIGHT: return mouse_right;
-        case SDL_BUTTON_MIDDLE: return mouse_middle;
-        case SDL_BUTTON_X1: return mouse_extra_1;
-        case SDL_BUTTON_X2: return mouse_extra_2;
-        default: return -1;
+    case SDL_BUTTON_LEFT: return mouse_left;
+    case SDL_BUTTON_RIGHT: return mouse_right;
+    case SDL_BUTTON_MIDDLE: return mouse_middle;
+    case SDL_BUTTON_X1: return mouse_extra_1;
+    case SDL_BUTTON_X2: return mouse_extra_2;
+    default: return -1;
     }
 }
 
 bool inside_drawing_area(const Window::Impl& window, base::Point position) {
-    return position.x >= 0 && position.y >= 0 && position.x < window.state->width &&
-           position.y < window.state->height;
+    return position.x >= 0 && position.y >= 0 && position.x < window.state->width && position.y < window.state->height;
 }
 
 // The mouse is not captured, yet X still reports the release of a button
@@ -76,8 +77,7 @@ bool released_outside(const Window::Impl& window, base::Point position) {
     if (!inside_drawing_area(window, position)) {
         return true;
     }
-    const bool on_edge = position.x == 0 || position.y == 0 ||
-                         position.x == window.state->width - 1 ||
+    const bool on_edge = position.x == 0 || position.y == 0 || position.x == window.state->width - 1 ||
                          position.y == window.state->height - 1;
     if (!on_edge) {
         return false;
@@ -135,26 +135,32 @@ void deliver_wheel(const SDL_MouseWheelEvent& wheel) {
     window->mouse.sig_key_up.emit(event);
 }
 
+void deliver_drop(const SDL_DropEvent& drop) {
+    // SDL hands over the path's memory with the event.
+    const std::unique_ptr<char, decltype(&SDL_free)> file(drop.file, SDL_free);
+    Window::Impl* window = window_for(drop.windowID);
+    if (window == nullptr || drop.type != SDL_DROPFILE || !file) return;
+    InputEvent event;
+    event.file_path = file.get();
+    window->file_drops.emit(event);
+}
+
 }  // namespace
 
 void process_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                deliver_key(event.key);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                deliver_button(event.button);
-                break;
-            case SDL_MOUSEWHEEL:
-                deliver_wheel(event.wheel);
-                break;
-            default:
-                // Quit and close requests, text input and the rest: nothing.
-                break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: deliver_key(event.key); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: deliver_button(event.button); break;
+        case SDL_MOUSEWHEEL: deliver_wheel(event.wheel); break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT: deliver_drop(event.drop); break;
+        default:
+            // Quit and close requests, text input and the rest: nothing.
+            break;
         }
     }
 }

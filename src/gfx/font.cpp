@@ -109,7 +109,7 @@ TextLine render_line(TTF_Font* font, const std::string& text, const Canvas::Stat
     }
     const base::PixelBuffer pixels =
         base::PixelBuffer::wrap(surface->w, surface->h, base::PixelFormat::bgra32, surface->pitch,
-                          static_cast<std::uint8_t*>(surface->pixels), nullptr);
+                                static_cast<std::uint8_t*>(surface->pixels), nullptr);
     TextLine line;
     line.texture.upload(state.life, state.max_texture_size, pixels, Sampling::nearest);
     line.width = surface->w;
@@ -119,8 +119,7 @@ TextLine render_line(TTF_Font* font, const std::string& text, const Canvas::Stat
 
 }  // namespace
 
-void Font::draw_text(Canvas& canvas, base::PointF baseline_left, const std::string& text,
-                     Color color) const {
+void Font::draw_text(Canvas& canvas, base::PointF baseline_left, const std::string& text, Color color) const {
     Canvas::State& state = drawable_state(canvas);
     if (!impl_) {
         throw GraphicsError("drawing text with an empty font");
@@ -139,15 +138,13 @@ void Font::draw_text(Canvas& canvas, base::PointF baseline_left, const std::stri
         if (!line_text.empty()) {
             TextLine* line = state.text_cache.find(impl_->id, line_text);
             if (line == nullptr) {
-                line = &state.text_cache.insert(impl_->id, line_text,
-                                                render_line(impl_->font.get(), line_text, state));
+                line = &state.text_cache.insert(impl_->id, line_text, render_line(impl_->font.get(), line_text, state));
             }
             // The rendered line's top row lies one ascent above its baseline.
             const float top = static_cast<float>(baseline - impl_->ascent);
-            line->texture.draw_tinted(
-                base::RectF{static_cast<float>(left), top, static_cast<float>(left + line->width),
-                      top + static_cast<float>(line->height)},
-                color);
+            line->texture.draw_tinted(base::RectF{static_cast<float>(left), top, static_cast<float>(left + line->width),
+                                                  top + static_cast<float>(line->height)},
+                                      color);
         }
         baseline += impl_->line_step;
         start = end + 1;

@@ -17,10 +17,10 @@ struct GlFormat {
 
 GlFormat gl_format(base::PixelFormat format) {
     switch (format) {
-        case base::PixelFormat::bgr24: return {GL_RGB8, GL_BGR};
-        case base::PixelFormat::bgra32: return {GL_RGBA8, GL_BGRA};
-        case base::PixelFormat::rgb24: return {GL_RGB8, GL_RGB};
-        case base::PixelFormat::rgba32: return {GL_RGBA8, GL_RGBA};
+    case base::PixelFormat::bgr24: return {GL_RGB8, GL_BGR};
+    case base::PixelFormat::bgra32: return {GL_RGBA8, GL_BGRA};
+    case base::PixelFormat::rgb24: return {GL_RGB8, GL_RGB};
+    case base::PixelFormat::rgba32: return {GL_RGBA8, GL_RGBA};
     }
     return {GL_RGBA8, GL_BGRA};
 }
@@ -89,16 +89,14 @@ bool GlTexture::usable_in(const std::shared_ptr<ContextLife>& life) const {
     return id_ != 0 && life_ == life && life_->alive;
 }
 
-void GlTexture::upload(const std::shared_ptr<ContextLife>& life, int max_texture_size,
-                       const base::PixelBuffer& pixels, Sampling sampling) {
+void GlTexture::upload(const std::shared_ptr<ContextLife>& life, int max_texture_size, const base::PixelBuffer& pixels,
+                       Sampling sampling) {
     if (pixels.is_empty()) {
         throw GraphicsError("cannot make a texture of an empty picture");
     }
     if (pixels.width() > max_texture_size || pixels.height() > max_texture_size) {
-        throw GraphicsError("picture of " + std::to_string(pixels.width()) + "x" +
-                            std::to_string(pixels.height()) +
-                            " pixels is larger than the largest texture (" +
-                            std::to_string(max_texture_size) + ")");
+        throw GraphicsError("picture of " + std::to_string(pixels.width()) + "x" + std::to_string(pixels.height()) +
+                            " pixels is larger than the largest texture (" + std::to_string(max_texture_size) + ")");
     }
     if (!usable_in(life)) {
         release();
@@ -119,8 +117,7 @@ void GlTexture::upload(const std::shared_ptr<ContextLife>& life, int max_texture
     const std::uint8_t* data = pixels.row(0);
     std::vector<std::uint8_t> packed;
     if (!set_unpack_layout(pixels)) {
-        const std::size_t row_bytes =
-            static_cast<std::size_t>(pixels.width()) * base::bytes_per_pixel(pixels.format());
+        const std::size_t row_bytes = static_cast<std::size_t>(pixels.width()) * base::bytes_per_pixel(pixels.format());
         packed.resize(row_bytes * static_cast<std::size_t>(pixels.height()));
         for (int y = 0; y < pixels.height(); ++y) {
             std::copy_n(pixels.row(y), row_bytes, packed.data() + row_bytes * y);
@@ -130,14 +127,12 @@ void GlTexture::upload(const std::shared_ptr<ContextLife>& life, int max_texture
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
 
-    const bool same_storage = width_ == pixels.width() && height_ == pixels.height() &&
-                              format_ == pixels.format();
+    const bool same_storage = width_ == pixels.width() && height_ == pixels.height() && format_ == pixels.format();
     if (same_storage) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width(), pixels.height(), format.format,
-                        GL_UNSIGNED_BYTE, data);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width(), pixels.height(), format.format, GL_UNSIGNED_BYTE, data);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.internal_format), pixels.width(),
-                     pixels.height(), 0, format.format, GL_UNSIGNED_BYTE, data);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.internal_format), pixels.width(), pixels.height(), 0,
+                     format.format, GL_UNSIGNED_BYTE, data);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -146,8 +141,7 @@ void GlTexture::upload(const std::shared_ptr<ContextLife>& life, int max_texture
         width_ = 0;  // the storage is in doubt: define it anew next time
         height_ = 0;
         throw GraphicsError("cannot upload a picture of " + std::to_string(pixels.width()) + "x" +
-                            std::to_string(pixels.height()) + " pixels: OpenGL error " +
-                            std::to_string(error));
+                            std::to_string(pixels.height()) + " pixels: OpenGL error " + std::to_string(error));
     }
     width_ = pixels.width();
     height_ = pixels.height();

@@ -33,8 +33,8 @@ public:
     // Makes the texture hold `pixels`, creating it in the current context
     // (described by `life`) when it is not usable there. Reuses the texture's
     // storage when size and format stay. Throws GraphicsError.
-    void upload(const std::shared_ptr<ContextLife>& life, int max_texture_size,
-                const base::PixelBuffer& pixels, Sampling sampling);
+    void upload(const std::shared_ptr<ContextLife>& life, int max_texture_size, const base::PixelBuffer& pixels,
+                Sampling sampling);
 
     // Draws the whole texture into `dest`: first row at dest.top, last row at
     // dest.bottom, texel colours as they are.

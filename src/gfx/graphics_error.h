@@ -12,4 +12,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The display cannot be reached at all (no X server, no DISPLAY): no window
+// can open, but the command line's export still works.
+class NoDisplayError : public GraphicsError {
+public:
+    using GraphicsError::GraphicsError;
+};
+
 }  // namespace gfx

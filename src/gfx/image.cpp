@@ -43,10 +43,8 @@ Image::Image(const Canvas& canvas, const base::PixelBuffer& pixels, base::Rect p
     if (!canvas.is_empty() && canvas.state()->life->alive) {
         const int max_size = canvas.state()->max_texture_size;
         if (part.width() > max_size || part.height() > max_size) {
-            throw GraphicsError("picture of " + std::to_string(part.width()) + "x" +
-                                std::to_string(part.height()) +
-                                " pixels is larger than the largest texture (" +
-                                std::to_string(max_size) + ")");
+            throw GraphicsError("picture of " + std::to_string(part.width()) + "x" + std::to_string(part.height()) +
+                                " pixels is larger than the largest texture (" + std::to_string(max_size) + ")");
         }
     }
     auto data = std::make_shared<Data>();

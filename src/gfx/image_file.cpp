@@ -37,10 +37,10 @@ SurfacePtr decode_surface(std::unique_ptr<SDL_RWops, RWopsCloser> file, base::Pi
         return nullptr;
     }
     switch (format) {
-        case base::PictureFormat::png: return SurfacePtr(IMG_LoadPNG_RW(file.get()));
-        case base::PictureFormat::jpeg: return SurfacePtr(IMG_LoadJPG_RW(file.get()));
-        case base::PictureFormat::targa: return SurfacePtr(IMG_LoadTGA_RW(file.get()));
-        case base::PictureFormat::pcx: return SurfacePtr(IMG_LoadPCX_RW(file.get()));
+    case base::PictureFormat::png: return SurfacePtr(IMG_LoadPNG_RW(file.get()));
+    case base::PictureFormat::jpeg: return SurfacePtr(IMG_LoadJPG_RW(file.get()));
+    case base::PictureFormat::targa: return SurfacePtr(IMG_LoadTGA_RW(file.get()));
+    case base::PictureFormat::pcx: return SurfacePtr(IMG_LoadPCX_RW(file.get()));
     }
     return nullptr;
 }
@@ -52,11 +52,11 @@ bool wrappable_format(const SDL_Surface& surface, base::PixelFormat& format) {
         return false;
     }
     switch (surface.format->format) {
-        case SDL_PIXELFORMAT_RGB24: format = base::PixelFormat::rgb24; return true;
-        case SDL_PIXELFORMAT_BGR24: format = base::PixelFormat::bgr24; return true;
-        case SDL_PIXELFORMAT_RGBA32: format = base::PixelFormat::rgba32; return true;
-        case SDL_PIXELFORMAT_BGRA32: format = base::PixelFormat::bgra32; return true;
-        default: return false;
+    case SDL_PIXELFORMAT_RGB24: format = base::PixelFormat::rgb24; return true;
+    case SDL_PIXELFORMAT_BGR24: format = base::PixelFormat::bgr24; return true;
+    case SDL_PIXELFORMAT_RGBA32: format = base::PixelFormat::rgba32; return true;
+    case SDL_PIXELFORMAT_BGRA32: format = base::PixelFormat::bgra32; return true;
+    default: return false;
     }
 }
 
@@ -82,18 +82,14 @@ base::PixelBuffer decode(std::unique_ptr<SDL_RWops, RWopsCloser> source, Decoder
         return {};  // decoders never hand out RLE surfaces; refuse rather than guess
     }
     SDL_Surface* raw = surface.get();
-    std::shared_ptr<void> owner(surface.release(), [](void* p) {
-        SDL_FreeSurface(static_cast<SDL_Surface*>(p));
-    });
-    return base::PixelBuffer::wrap(raw->w, raw->h, format, raw->pitch,
-                             static_cast<std::uint8_t*>(raw->pixels), std::move(owner));
+    std::shared_ptr<void> owner(surface.release(), [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+    return base::PixelBuffer::wrap(raw->w, raw->h, format, raw->pitch, static_cast<std::uint8_t*>(raw->pixels),
+                                   std::move(owner));
 }
 
 }  // namespace
 
-bool has_screen_decoder_extension(const std::string& path) {
-    return decoder_for(path).has_value();
-}
+bool has_screen_decoder_extension(const std::string& path) { return decoder_for(path).has_value(); }
 
 base::PixelBuffer decode_image_file(const std::string& path) {
     try {

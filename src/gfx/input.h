@@ -3,6 +3,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "base/geometry.h"
 
@@ -24,6 +25,8 @@ struct InputEvent {
     base::Point mouse_pos;  // mouse events: drawing-area pixels, origin top-left
     bool shift = false;
     bool ctrl = false;
+    // A file dropped on the window: its path, UTF-8 (file_drops only).
+    std::string file_path;
 };
 
 // Keeps a handler connected; disconnects it when destroyed.

@@ -14,10 +14,20 @@ inline constexpr int left = 37;
 inline constexpr int up = 38;
 inline constexpr int right = 39;
 inline constexpr int down = 40;
+inline constexpr int b = 66;
+inline constexpr int c = 67;
 inline constexpr int d = 68;
+inline constexpr int h = 72;
+inline constexpr int k = 75;
 inline constexpr int l = 76;
+inline constexpr int m = 77;
+inline constexpr int o = 79;
 inline constexpr int p = 80;
 inline constexpr int s = 83;
+inline constexpr int v = 86;
+inline constexpr int y = 89;
+inline constexpr int z = 90;
+inline constexpr int f1 = 112;
 inline constexpr int keypad_multiply = 106;
 inline constexpr int keypad_plus = 107;
 inline constexpr int keypad_minus = 109;
@@ -28,6 +38,8 @@ inline constexpr int main_equals_plus = 187;
 inline constexpr int main_minus = 189;
 inline constexpr int main_slash = 191;
 inline constexpr int main_asterisk = 151;
+inline constexpr int left_bracket = 219;
+inline constexpr int right_bracket = 221;
 }  // namespace keys
 
 // The Windows virtual-key code for an SDL key: letters and digits, Escape 27,

@@ -10,9 +10,7 @@
 namespace gfx {
 namespace {
 
-[[noreturn]] void throw_sdl_error(const std::string& what) {
-    throw GraphicsError(what + ": " + SDL_GetError());
-}
+[[noreturn]] void throw_sdl_error(const std::string& what) { throw GraphicsError(what + ": " + SDL_GetError()); }
 
 void set_gl_attribute(SDL_GLattr attribute, int value) {
     if (SDL_GL_SetAttribute(attribute, value) != 0) {
@@ -46,7 +44,7 @@ CoreLibrary::~CoreLibrary() { SDL_Quit(); }
 
 DisplayLibrary::DisplayLibrary() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw_sdl_error("cannot start the video subsystem");
+        throw NoDisplayError(std::string("cannot start the video subsystem: ") + SDL_GetError());
     }
     constexpr int decoders = IMG_INIT_PNG | IMG_INIT_JPG;
     if ((IMG_Init(decoders) & decoders) != decoders) {

@@ -61,7 +61,8 @@ std::string find_system_font_file(const std::string& family) {
     }
     const std::wstring fallback = program_folder() + fallback_font_file;
     if (is_file(fallback)) return base::utf8_from_wide(fallback);
-    throw GraphicsError("no system font for \"" + family + "\": neither the fonts folder nor the program's folder has one");
+    throw GraphicsError("no system font for \"" + family +
+                        "\": neither the fonts folder nor the program's folder has one");
 }
 
 }  // namespace gfx

@@ -12,9 +12,7 @@
 namespace gfx {
 namespace {
 
-[[noreturn]] void throw_sdl_error(const std::string& what) {
-    throw GraphicsError(what + ": " + SDL_GetError());
-}
+[[noreturn]] void throw_sdl_error(const std::string& what) { throw GraphicsError(what + ": " + SDL_GetError()); }
 
 }  // namespace
 
@@ -33,11 +31,9 @@ Window::Impl::~Impl() {
     }
 }
 
-Window::Window(const std::string& title, int outer_width, int outer_height)
-    : impl_(std::make_unique<Impl>()) {
-    impl_->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                         SDL_WINDOWPOS_UNDEFINED, outer_width, outer_height,
-                                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN));
+Window::Window(const std::string& title, int outer_width, int outer_height) : impl_(std::make_unique<Impl>()) {
+    impl_->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, outer_width,
+                                         outer_height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN));
     SDL_Window* window = impl_->window.get();
     if (window == nullptr) {
         throw_sdl_error("cannot open the window");
@@ -69,8 +65,8 @@ Window::Window(const std::string& title, int outer_width, int outer_height)
     state->width = client_width;
     state->height = client_height;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &state->max_texture_size);
-    state->blend_func_separate = reinterpret_cast<PFNGLBLENDFUNCSEPARATEPROC>(
-        SDL_GL_GetProcAddress("glBlendFuncSeparate"));
+    state->blend_func_separate =
+        reinterpret_cast<PFNGLBLENDFUNCSEPARATEPROC>(SDL_GL_GetProcAddress("glBlendFuncSeparate"));
     if (state->blend_func_separate == nullptr) {
         throw GraphicsError("the OpenGL driver lacks glBlendFuncSeparate");
     }
@@ -89,6 +85,8 @@ Canvas Window::canvas() const { return Canvas(impl_->state); }
 InputDevice& Window::keyboard() { return impl_->keyboard; }
 
 InputDevice& Window::mouse() { return impl_->mouse; }
+
+InputSignal& Window::file_drops() { return impl_->file_drops; }
 
 void Window::present() { SDL_GL_SwapWindow(impl_->window.get()); }
 

@@ -22,6 +22,8 @@ public:
     Canvas canvas() const;
     InputDevice& keyboard();
     InputDevice& mouse();
+    // A file dropped on the window, one event per file (InputEvent::file_path).
+    InputSignal& file_drops();
     // Shows the frame drawn since the last call, keeping the swap interval.
     void present();
 

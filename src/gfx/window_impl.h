@@ -34,6 +34,7 @@ struct Window::Impl {
     std::shared_ptr<Canvas::State> state;
     InputDevice keyboard;
     InputDevice mouse;
+    InputSignal file_drops;
     // Automatic repeats seen so far per held key.
 };
 

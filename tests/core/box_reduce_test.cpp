@@ -61,11 +61,11 @@ enum class Depth { grey, inverted_grey, mixed_grey, rgb, rgba };
 
 const char* depth_name(Depth depth) {
     switch (depth) {
-        case Depth::grey: return "8-bit grey";
-        case Depth::inverted_grey: return "8-bit white-is-zero grey";
-        case Depth::mixed_grey: return "8-bit grey, upper half reversed";
-        case Depth::rgb: return "24-bit";
-        case Depth::rgba: return "32-bit";
+    case Depth::grey: return "8-bit grey";
+    case Depth::inverted_grey: return "8-bit white-is-zero grey";
+    case Depth::mixed_grey: return "8-bit grey, upper half reversed";
+    case Depth::rgb: return "24-bit";
+    case Depth::rgba: return "32-bit";
     }
     return "?";
 }
@@ -104,11 +104,9 @@ void label(FIBITMAP* bitmap) {
 FreeImageBitmap at_depth(FIBITMAP* photo, Depth depth) {
     FreeImageBitmap bitmap;
     switch (depth) {
-        case Depth::rgba: bitmap.reset(FreeImage_Clone(photo)); break;
-        case Depth::rgb: bitmap.reset(FreeImage_ConvertTo24Bits(photo)); break;
-        default:
-            bitmap.reset(FreeImage_ConvertToGreyscale(photo));
-            set_grey_palette(bitmap.get(), depth);
+    case Depth::rgba: bitmap.reset(FreeImage_Clone(photo)); break;
+    case Depth::rgb: bitmap.reset(FreeImage_ConvertTo24Bits(photo)); break;
+    default: bitmap.reset(FreeImage_ConvertToGreyscale(photo)); set_grey_palette(bitmap.get(), depth);
     }
     label(bitmap.get());
     return bitmap;
@@ -192,17 +190,17 @@ TEST(BoxReduce, OddSizesAndEdgesGiveFreeImagesBytes) {
     const int w = photo_width;
     const int h = photo_height;
     const base::Rect selections[] = {
-        {0, 0, w, h},                  // the whole picture, prime sides
-        {7, 0, 8, h},                  // one pixel wide, top to bottom
-        {0, 9, w, 10},                 // one pixel high, side to side
-        {w - 1, h - 1, w, h},          // the bottom-right pixel
-        {0, 0, 1, 1},                  // the top-left pixel
-        {w - 97, 0, w, 131},           // touching the top and right edges
-        {0, h - 61, 127, h},           // touching the left and bottom edges
-        {3, 5, 3 + 127, 5 + 2},        // 127 x 2
-        {10, 10, 10 + 64, 10 + 64},    // the largest target's size
-        {20, 30, 20 + 65, 30 + 63},    // one more and one less than it
-        {1, 1, 1 + 251, 1 + 17},       // prime sides
+        {0, 0, w, h},                // the whole picture, prime sides
+        {7, 0, 8, h},                // one pixel wide, top to bottom
+        {0, 9, w, 10},               // one pixel high, side to side
+        {w - 1, h - 1, w, h},        // the bottom-right pixel
+        {0, 0, 1, 1},                // the top-left pixel
+        {w - 97, 0, w, 131},         // touching the top and right edges
+        {0, h - 61, 127, h},         // touching the left and bottom edges
+        {3, 5, 3 + 127, 5 + 2},      // 127 x 2
+        {10, 10, 10 + 64, 10 + 64},  // the largest target's size
+        {20, 30, 20 + 65, 30 + 63},  // one more and one less than it
+        {1, 1, 1 + 251, 1 + 17},     // prime sides
     };
     for (const Depth depth : depths) {
         const FreeImageBitmap source = at_depth(photo.get(), depth);

@@ -101,28 +101,27 @@ FreeImageBitmap make_source(const Depth& depth) {
     const unsigned colours = FreeImage_GetColorsUsed(bitmap.get());
     for (unsigned i = 0; i < colours; ++i) {
         switch (depth.palette) {
-            case Depth::grey: {
-                const BYTE level = static_cast<BYTE>(i * 255 / (colours - 1));
-                palette[i] = RGBQUAD{level, level, level, 0};
-                break;
-            }
-            case Depth::inverted_grey: {
-                const BYTE level = static_cast<BYTE>(255 - i);
-                palette[i] = RGBQUAD{level, level, level, 0};
-                break;
-            }
-            case Depth::shuffled_grey: {
-                const BYTE level = static_cast<BYTE>(i * 97 % 256);
-                palette[i] = RGBQUAD{level, level, level, 0};
-                break;
-            }
-            case Depth::colour:
-            case Depth::colour_with_transparency:
-                palette[i] = RGBQUAD{static_cast<BYTE>(noise.next()), static_cast<BYTE>(noise.next()),
-                                     static_cast<BYTE>(noise.next()), 0};
-                break;
-            case Depth::none:
-                break;
+        case Depth::grey: {
+            const BYTE level = static_cast<BYTE>(i * 255 / (colours - 1));
+            palette[i] = RGBQUAD{level, level, level, 0};
+            break;
+        }
+        case Depth::inverted_grey: {
+            const BYTE level = static_cast<BYTE>(255 - i);
+            palette[i] = RGBQUAD{level, level, level, 0};
+            break;
+        }
+        case Depth::shuffled_grey: {
+            const BYTE level = static_cast<BYTE>(i * 97 % 256);
+            palette[i] = RGBQUAD{level, level, level, 0};
+            break;
+        }
+        case Depth::colour:
+        case Depth::colour_with_transparency:
+            palette[i] = RGBQUAD{static_cast<BYTE>(noise.next()), static_cast<BYTE>(noise.next()),
+                                 static_cast<BYTE>(noise.next()), 0};
+            break;
+        case Depth::none: break;
         }
     }
     if (depth.palette == Depth::colour_with_transparency) {
@@ -183,8 +182,8 @@ TEST(OutputRescale, FastPathGivesTheLiteralBytes) {
                 const Outputs actual = fast_outputs(source.get(), selection, target, enlargements);
                 for (int i = 0; i < 5; ++i) {
                     const std::string diff = bitmap_difference(expected[i].get(), actual[i].get(), compare_png);
-                    EXPECT_EQ("", diff) << depth.name << ", selection " << selection.name << ", target "
-                                        << target << ", output " << i;
+                    EXPECT_EQ("", diff) << depth.name << ", selection " << selection.name << ", target " << target
+                                        << ", output " << i;
                 }
             }
         }

@@ -23,13 +23,12 @@ struct FactorCase {
 
 TEST(PreviewReduction, FactorIsTheWholePicturePixelsPerPreviewPixel) {
     const FactorCase cases[] = {
-        {6000, 4000, 20}, {4000, 6000, 20}, {640, 480, 2}, {600, 400, 2},  {599, 400, 1},
-        {100, 100, 1},    {1, 1, 1},        {1000, 1, 3},  {49, 30, 1},    {7000, 3000, 23},
+        {6000, 4000, 20}, {4000, 6000, 20}, {640, 480, 2}, {600, 400, 2}, {599, 400, 1},
+        {100, 100, 1},    {1, 1, 1},        {1000, 1, 3},  {49, 30, 1},   {7000, 3000, 23},
     };
     for (const FactorCase& c : cases) {
         const core::PreviewFit fit = core::fit_preview(c.width, c.height);
-        EXPECT_EQ(c.factor, core::preview_reduction_factor(c.width, c.height, fit.rect.width(),
-                                                               fit.rect.height()))
+        EXPECT_EQ(c.factor, core::preview_reduction_factor(c.width, c.height, fit.rect.width(), fit.rect.height()))
             << c.width << " x " << c.height;
     }
 }
@@ -51,8 +50,9 @@ TEST(PreviewReduction, BlocksCutByTheEdgesAverageWhatTheyHold) {
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
             const int level = expected[y][x];
-            EXPECT_EQ((std::vector<std::uint8_t>{std::uint8_t(level), std::uint8_t(level + 1), std::uint8_t(level + 2)}),
-                      pixel(reduced, x, y))
+            EXPECT_EQ(
+                (std::vector<std::uint8_t>{std::uint8_t(level), std::uint8_t(level + 1), std::uint8_t(level + 2)}),
+                pixel(reduced, x, y))
                 << "reduced pixel " << x << ", " << y;
         }
     }

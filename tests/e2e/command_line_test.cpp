@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Milliseconds window_timeout(20000);
-constexpr Milliseconds dialog_timeout(15000);
 constexpr Milliseconds install_timeout(120000);
 constexpr int screen_tolerance = 2;
 
@@ -31,26 +29,6 @@ constexpr int logo_size = 400;
 
 class CommandLine : public TessoraTest {
 protected:
-    // Starts the program at `binary_dir` with `arguments`, from `working_dir`,
-    // and waits for its window.
-    TessoraApp* start(const std::string& binary_dir, const std::vector<std::string>& arguments,
-                      const std::string& working_dir) {
-        TessoraApp& app = launch_program(binary_dir, arguments, working_dir);
-        if (!app.wait_for_window(window_timeout)) {
-            ADD_FAILURE() << "no window from " << binary_dir << "/tessora";
-            return nullptr;
-        }
-        app.mouse_move(app.geometry().width - 20, app.geometry().height - 20);
-        return &app;
-    }
-
-    std::string block_photo(const std::string& name, int width, int height) {
-        const std::string path = temp().file(name);
-        EXPECT_TRUE(write_picture(path, FIF_PNG, width, height,
-                                  [=](int x, int y) { return block_photo_colour(x, y, width, height); }));
-        return path;
-    }
-
     std::string elsewhere() {
         const std::string folder = temp().file("elsewhere");
         fs::create_directories(folder);
@@ -60,15 +38,15 @@ protected:
 
 // `tessora PICTURE` shows what L shows for the same picture.
 TEST_F(CommandLine, OpensThePictureAsLDoes) {
-    const std::string picture = block_photo("photo.png", 640, 480);
+    const std::string picture = write_block_photo("photo.png", FIF_PNG, 640, 480);
 
-    TessoraApp* by_l = start(program_dir(), {}, elsewhere());
+    TessoraApp* by_l = start_program(program_dir(), {}, elsewhere());
     ASSERT_NE(by_l, nullptr);
     ASSERT_TRUE(load_picture(*by_l, picture));
     const RgbImage loaded_by_l = by_l->settled_screenshot();
     ASSERT_TRUE(quit_with_escape(*by_l));
 
-    TessoraApp* by_argument = start(program_dir(), {picture}, elsewhere());
+    TessoraApp* by_argument = start_program(program_dir(), {picture}, elsewhere());
     ASSERT_NE(by_argument, nullptr);
     const RgbImage shown = by_argument->wait_for_screen(shows_help_text, window_timeout);
     ASSERT_TRUE(shows_help_text(shown)) << "the editor view did not appear for " << picture;
@@ -82,7 +60,7 @@ TEST_F(CommandLine, AFailureShowsTheBoxThenTheStartScreen) {
     const std::string not_a_picture = temp().file("notes.png");
     std::ofstream(not_a_picture) << "not a picture";
 
-    TessoraApp* app = start(program_dir(), {not_a_picture}, elsewhere());
+    TessoraApp* app = start_program(program_dir(), {not_a_picture}, elsewhere());
     ASSERT_NE(app, nullptr);
     const std::optional<WindowId> message = desktop().wait_for_window(load_failed_title, dialog_timeout);
     ASSERT_TRUE(message.has_value()) << "no load-failure box for " << not_a_picture;
@@ -120,12 +98,12 @@ TEST_F(CommandLine, InstalledProgramShowsItsLogo) {
     ASSERT_TRUE(fs::is_regular_file(stage + "/usr/share/tessora/logo.png"));
     ASSERT_FALSE(fs::exists(stage + "/usr/bin/logo.png"));
 
-    TessoraApp* build_tree = start(program_dir(), {}, elsewhere());
+    TessoraApp* build_tree = start_program(program_dir(), {}, elsewhere());
     ASSERT_NE(build_tree, nullptr);
     const RgbImage expected = build_tree->settled_screenshot().crop(logo_left, logo_top, logo_size, logo_size);
     ASSERT_TRUE(quit_with_escape(*build_tree));
 
-    TessoraApp* app = start(stage + "/usr/bin", {}, elsewhere());
+    TessoraApp* app = start_program(stage + "/usr/bin", {}, elsewhere());
     ASSERT_NE(app, nullptr) << "the installed program ended (it does without its logo)";
     const RgbImage shot = app->settled_screenshot();
     EXPECT_TRUE(region_matches(shot, logo_left, logo_top, expected, screen_tolerance, "the logo's box"));

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -15,10 +17,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr Milliseconds change_timeout(8000);
-constexpr Milliseconds dialog_timeout(15000);
-constexpr Milliseconds files_timeout(10000);
 
 // A 600 by 400 photo: its preview is (10, 10)-(310, 210), two source pixels
 // per preview pixel.
@@ -110,8 +108,7 @@ class Commands : public TessoraTest {
 protected:
     void SetUp() override {
         TessoraTest::SetUp();
-        photo_ = temp().file("photo.png");
-        ASSERT_TRUE(write_picture(photo_, FIF_PNG, photo_width, photo_height, photo_colour));
+        photo_ = write_block_photo("photo.png", FIF_PNG, photo_width, photo_height);
     }
 
     // Waits until the true-size and the enlarged result show the outputs of
@@ -120,8 +117,8 @@ protected:
         expect_results_of(photo_, app, selection, size, zoom_factor, what);
     }
     // The same for the picture at `picture`.
-    void expect_results_of(const std::string& picture, TessoraApp& app, PixelRect selection, int size,
-                           int zoom_factor, const std::string& what) {
+    void expect_results_of(const std::string& picture, TessoraApp& app, PixelRect selection, int size, int zoom_factor,
+                           const std::string& what) {
         const std::array<RgbImage, 5> expected = expected_outputs(picture, selection, size);
         const RgbImage& zoomed = expected[static_cast<size_t>(std::log2(zoom_factor))];
         const int result_top = result_centre_y + size / 2 - size;
@@ -157,9 +154,8 @@ protected:
 };
 
 TEST_F(Commands, LoadShowsEditorThenDragArrowsAndPlusChangeIt) {
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     const RgbImage shot = app->settled_screenshot();
 
     // The start screen is gone: no notice beside the preview, no prompt right of x 600.
@@ -204,9 +200,8 @@ TEST_F(Commands, LoadShowsEditorThenDragArrowsAndPlusChangeIt) {
 TEST_F(Commands, SaveWritesFiveEnlargementsOfTheResult) {
     const std::string out_dir = temp().file("out");
     fs::create_directories(out_dir);
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
 
     // A dot inside the name: only the last one starts the extension.
     ASSERT_TRUE(save_outputs_as(*app, out_dir + "/pixel.art.png"));
@@ -240,9 +235,8 @@ TEST_F(Commands, SaveWritesFiveEnlargementsOfTheResult) {
 }
 
 TEST_F(Commands, AnsweringNoToReplaceKeepsThePicture) {
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     const RgbImage before = app->settled_screenshot();
 
     desktop().key("l");
@@ -283,9 +277,8 @@ TEST_F(Commands, CancelledOpenDialogKeepsTheStartScreen) {
 TEST_F(Commands, UnloadableFileIsReportedAndThePictureStays) {
     const std::string bad = temp().file("bad.png");
     std::ofstream(bad) << "not a picture at all\n";
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     const RgbImage before = app->settled_screenshot();
 
     desktop().key("l");
@@ -318,9 +311,8 @@ TEST_F(Commands, UnloadableFileIsReportedAndThePictureStays) {
 
 // The main keyboard's - / * = + do what the keypad's do; 8 without shift does nothing.
 TEST_F(Commands, MainKeyboardMinusSlashAsteriskAndPlusActLikeTheKeypad) {
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     const PixelRect whole{0, 0, photo_width, photo_height};
     expect_results(*app, whole, 32, default_zoom_factor, "after-load");
 
@@ -356,12 +348,10 @@ TEST_F(Commands, OpenDialogTakesABareNameFromTheLastPicturesFolder) {
     fs::copy_file(photo_, first);
     constexpr int other_width = 300;
     constexpr int other_height = 240;
-    ASSERT_TRUE(write_picture(other, FIF_PNG, other_width, other_height, [](int x, int y) {
-        return block_photo_colour(y, x, other_height, other_width);
-    }));
-    TessoraApp* app = start_program();
+    ASSERT_TRUE(write_picture(other, FIF_PNG, other_width, other_height,
+                              [](int x, int y) { return block_photo_colour(y, x, other_height, other_width); }));
+    TessoraApp* app = start_with_picture(first);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, first));
     expect_results_of(first, *app, {0, 0, photo_width, photo_height}, 32, default_zoom_factor, "first");
 
     desktop().key("l");
@@ -399,9 +389,8 @@ TEST_F(Commands, ReturnAloneInTheSaveDialogSavesBesideThePicture) {
     fs::create_directories(photos);
     const std::string coffee = photos + "/coffee.jpg";
     ASSERT_TRUE(write_picture(coffee, FIF_JPEG, photo_width, photo_height, photo_colour));
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(coffee);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, coffee));
     const RgbImage before = app->settled_screenshot();
     EXPECT_EQ(status_pixels(before), 0) << "a status line before any save";
 
@@ -415,7 +404,8 @@ TEST_F(Commands, ReturnAloneInTheSaveDialogSavesBesideThePicture) {
                                            "coffee_16.png"};
     const auto deadline = std::chrono::steady_clock::now() + files_timeout;
     auto all_written = [&] {
-        return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return fs::exists(photos + "/" + n); });
+        return std::all_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return fs::exists(photos + "/" + n); });
     };
     while (!all_written() && std::chrono::steady_clock::now() < deadline) sleep_for(Milliseconds(100));
     std::set<std::string> present;
@@ -425,8 +415,8 @@ TEST_F(Commands, ReturnAloneInTheSaveDialogSavesBesideThePicture) {
     EXPECT_EQ(present, expected) << "files beside the picture";
 
     // The line shows, in the captions' black, and only it changed.
-    const RgbImage shown = app->wait_for_screen(
-        [](const RgbImage& s) { return status_pixels(s) >= status_min_pixels; }, Milliseconds(3000));
+    const RgbImage shown = app->wait_for_screen([](const RgbImage& s) { return status_pixels(s) >= status_min_pixels; },
+                                                Milliseconds(3000));
     const auto seen_at = std::chrono::steady_clock::now();
     ASSERT_GE(status_pixels(shown), status_min_pixels) << "no status line after saving";
     for (int y = 0; y < shown.height(); ++y) {
@@ -451,12 +441,106 @@ TEST_F(Commands, ReturnAloneInTheSaveDialogSavesBesideThePicture) {
     EXPECT_TRUE(quit_with_escape(*app));
 }
 
+// A second save under the same name: the program's own question names the
+// five files; No leaves them as they were, Yes replaces them.
+TEST_F(Commands, SecondSaveAsksBeforeReplacingTheFiveFiles) {
+    const std::string out_dir = temp().file("out");
+    fs::create_directories(out_dir);
+    TessoraApp* app = start_with_picture(photo_);
+    ASSERT_NE(app, nullptr);
+    const std::string chosen = out_dir + "/LadyBird.png";
+    std::vector<std::string> names;
+    for (int factor : {1, 2, 4, 8, 16}) names.push_back(out_dir + "/LadyBird_" + std::to_string(factor) + ".png");
+    auto contents = [&] {
+        std::vector<std::string> all;
+        for (const std::string& name : names) {
+            std::ifstream in(name, std::ios::binary);
+            all.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return all;
+    };
+    auto wait_for_files = [&](const std::function<bool(const std::vector<std::string>&)>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + files_timeout;
+        while (!done(contents()) && std::chrono::steady_clock::now() < deadline) sleep_for(Milliseconds(100));
+        sleep_for(Milliseconds(300));  // let the last file be finished
+        return contents();
+    };
+    const auto all_there = [](const std::vector<std::string>& all) {
+        return std::none_of(all.begin(), all.end(), [](const std::string& c) { return c.empty(); });
+    };
+
+    ASSERT_TRUE(save_outputs_as(*app, chosen));
+    EXPECT_FALSE(desktop().wait_for_window(replace_outputs_title, Milliseconds(1500)).has_value())
+        << "a question although no file existed";
+    const std::vector<std::string> first = wait_for_files(all_there);
+    ASSERT_TRUE(all_there(first)) << "the first save did not write the five files";
+
+    // Halved, so that a save that replaces them writes other bytes.
+    desktop().key("KP_Subtract");
+    expect_results(*app, {0, 0, photo_width, photo_height}, 16, default_zoom_factor, "after-minus");
+
+    for (const char* answer : {"alt+n", "alt+y"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(save_outputs_as(*app, chosen));
+        ASSERT_TRUE(desktop().wait_for_window(replace_outputs_title, dialog_timeout))
+            << "no question before replacing the five files";
+        app->screenshot();
+        sleep_for(Milliseconds(300));
+        desktop().key(answer);
+        ASSERT_TRUE(desktop().wait_for_no_window(replace_outputs_title, dialog_timeout)) << "the question stayed";
+        if (std::string(answer) == "alt+n") {
+            sleep_for(Milliseconds(1500));
+            EXPECT_TRUE(contents() == first) << "the answer No changed the files";
+        }
+    }
+    const std::vector<std::string> replaced =
+        wait_for_files([&](const std::vector<std::string>& all) { return all_there(all) && all[0] != first[0]; });
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_NE(replaced[i], first[i]) << names[i] << " not replaced";
+    EXPECT_EQ(RgbImage::load(names[0]).width(), 16);
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
+// The answer No writes nothing at all.
+TEST_F(Commands, AnsweringNoToReplacingFilesKeepsTheirBytes) {
+    const std::string out_dir = temp().file("out");
+    fs::create_directories(out_dir);
+    TessoraApp* app = start_with_picture(photo_);
+    ASSERT_NE(app, nullptr);
+    const std::string earlier = "an earlier file";
+    std::ofstream(out_dir + "/LadyBird_4.png", std::ios::binary) << earlier;
+
+    ASSERT_TRUE(save_outputs_as(*app, out_dir + "/LadyBird.png"));
+    ASSERT_TRUE(desktop().wait_for_window(replace_outputs_title, dialog_timeout)) << "no question";
+    sleep_for(Milliseconds(300));
+    desktop().key("alt+n");
+    ASSERT_TRUE(desktop().wait_for_no_window(replace_outputs_title, dialog_timeout)) << "the question stayed";
+    sleep_for(Milliseconds(1500));
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(out_dir)) present.insert(entry.path().filename().string());
+    EXPECT_EQ(present, std::set<std::string>{"LadyBird_4.png"}) << "files written after No";
+    std::ifstream in(out_dir + "/LadyBird_4.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), earlier);
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
+// Ctrl+Z takes back the last change of the target size; the zoom stays.
+TEST_F(Commands, CtrlZUndoesTheLastChange) {
+    TessoraApp* app = start_with_picture(photo_);
+    ASSERT_NE(app, nullptr);
+    desktop().key("KP_Add");
+    expect_results(*app, {0, 0, photo_width, photo_height}, 64, default_zoom_factor, "after-plus");
+    chord({"ctrl"}, "z");
+    expect_results(*app, {0, 0, photo_width, photo_height}, 32, default_zoom_factor, "after-ctrl-z");
+    chord({"ctrl"}, "y");
+    expect_results(*app, {0, 0, photo_width, photo_height}, 64, default_zoom_factor, "after-ctrl-y");
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
 // A second press soon after the first and near it (what X calls a double
 // click) starts a drag like any other.
 TEST_F(Commands, TwoQuickDragsSelectTheSecondRectangle) {
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     expect_outline(*app, {0, 0, photo_width, photo_height});
 
     // Within the double-click time and distance of each other: the second

@@ -9,16 +9,12 @@
 namespace e2e {
 namespace {
 
-constexpr Milliseconds change_timeout(8000);
-constexpr Milliseconds dialog_timeout(15000);
 constexpr Milliseconds between_keys(150);
 
 // A 640 by 480 JPEG photo: preview (10, 10)-(310, 235), so PH = 225.
 constexpr int photo_width = 640;
 constexpr int photo_height = 480;
 constexpr int result_tolerance = 3;
-
-Rgb photo_colour(int x, int y) { return block_photo_colour(x, y, photo_width, photo_height); }
 
 // A text whose glyphs between `left` and `right` have no descender: its lowest
 // row is the baseline or the row above it, and it starts at `left`.
@@ -60,8 +56,7 @@ class EditorView : public TessoraTest {
 protected:
     void SetUp() override {
         TessoraTest::SetUp();
-        photo_ = temp().file("photo.jpg");
-        ASSERT_TRUE(write_picture(photo_, FIF_JPEG, photo_width, photo_height, photo_colour));
+        photo_ = write_block_photo("photo.jpg", FIF_JPEG, photo_width, photo_height);
         // The outputs come from FreeImage's decoding of the same file.
         expected_ = expected_outputs(photo_, {0, 0, photo_width, photo_height}, 32);
         ASSERT_FALSE(expected_[0].empty());
@@ -91,9 +86,8 @@ protected:
 };
 
 TEST_F(EditorView, ResultsShowTheOutputsUprightAtEachZoom) {
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     const RgbImage shot = app->wait_for_screen(
         [&](const RgbImage& s) { return region_equals(s, 30, 334, expected_[0], result_tolerance); }, change_timeout);
 
@@ -117,9 +111,8 @@ TEST_F(EditorView, ResultsShowTheOutputsUprightAtEachZoom) {
 }
 
 TEST_F(EditorView, CaptionsAndHelpTextStandOnTheirBaselines) {
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     const RgbImage shot = app->settled_screenshot();
 
     // The help text's lines follow each other at the line step of the 14-px
@@ -148,9 +141,7 @@ TEST_F(EditorView, CaptionsAndHelpTextStandOnTheirBaselines) {
 
     // Replacing the picture with a portrait one: preview (10, 10)-(210, 310),
     // so the selection caption moves to y 325.
-    const std::string portrait = temp().file("portrait.png");
-    ASSERT_TRUE(
-        write_picture(portrait, FIF_PNG, 400, 600, [](int x, int y) { return block_photo_colour(x, y, 400, 600); }));
+    const std::string portrait = write_block_photo("portrait.png", FIF_PNG, 400, 600);
     desktop().key("l");
     ASSERT_TRUE(desktop().wait_for_window(replace_question_title, dialog_timeout)) << "no question after L";
     sleep_for(Milliseconds(300));

@@ -13,8 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Milliseconds window_timeout(20000);
-constexpr Milliseconds dialog_timeout(15000);
 constexpr Milliseconds view_timeout(15000);
 constexpr Milliseconds exit_timeout(10000);
 constexpr Milliseconds before_confirm(300);
@@ -146,14 +144,17 @@ TessoraApp& TessoraTest::launch_program(const std::string& binary_dir, const std
         apps_.push_back(std::make_unique<TessoraApp>(*desktop_, binary_dir, app_logs_.back(), arguments, working_dir));
     } else {
         command.insert(command.end(), arguments.begin(), arguments.end());
-        apps_.push_back(std::make_unique<TessoraApp>(*desktop_, command, working_dir.empty() ? program_dir_ : working_dir,
-                                                     app_logs_.back()));
+        apps_.push_back(std::make_unique<TessoraApp>(
+            *desktop_, command, working_dir.empty() ? program_dir_ : working_dir, app_logs_.back()));
     }
     return *apps_.back();
 }
 
-TessoraApp* TessoraTest::start_program() {
-    TessoraApp& app = launch_program();
+TessoraApp* TessoraTest::start_program() { return start_program(program_dir_, {}, ""); }
+
+TessoraApp* TessoraTest::start_program(const std::string& binary_dir, const std::vector<std::string>& arguments,
+                                       const std::string& working_dir) {
+    TessoraApp& app = launch_program(binary_dir, arguments, working_dir);
     if (!app.wait_for_window(window_timeout)) {
         const bool running = app.running();
         const size_t unmapped = desktop_->find_windows(TessoraApp::window_title_regex, false).size();
@@ -171,6 +172,25 @@ TessoraApp* TessoraTest::start_program() {
     // over the window, away from anything that reacts to it.
     app.mouse_move(app.geometry().width - 20, app.geometry().height - 20);
     return &app;
+}
+
+TessoraApp* TessoraTest::start_with_picture(const std::string& picture) {
+    TessoraApp* app = start_program();
+    if (app == nullptr) return nullptr;
+    const testing::AssertionResult loaded = load_picture(*app, picture);
+    if (!loaded) {
+        ADD_FAILURE() << loaded.message();
+        return nullptr;
+    }
+    return app;
+}
+
+std::string TessoraTest::write_block_photo(const std::string& name, FREE_IMAGE_FORMAT format, int width, int height) {
+    const std::string path = temp_.file(name);
+    EXPECT_TRUE(write_picture(path, format, width, height,
+                              [=](int x, int y) { return block_photo_colour(x, y, width, height); }))
+        << "could not write " << path;
+    return path;
 }
 
 testing::AssertionResult TessoraTest::choose_in_open_dialog(const std::string& path) {

@@ -24,9 +24,17 @@ inline constexpr Rgb dark_blue{0, 0, 139};
 inline constexpr Rgb black{0, 0, 0};
 inline constexpr Rgb outline_grey{204, 204, 204};
 
+// How long the tests wait for the program's window, a dialog, a change on
+// the screen and files on disk.
+inline constexpr Milliseconds window_timeout(20000);
+inline constexpr Milliseconds dialog_timeout(15000);
+inline constexpr Milliseconds change_timeout(8000);
+inline constexpr Milliseconds files_timeout(10000);
+
 inline constexpr const char* open_dialog_title = "^Choose a source image$";
 inline constexpr const char* save_dialog_title = "^Save as an image$";
 inline constexpr const char* replace_question_title = "^Source file already loaded$";
+inline constexpr const char* replace_outputs_title = "^Files already exist$";
 inline constexpr const char* load_failed_title = "^Could not load the picture$";
 
 // A pixel mostly covered by a glyph of the given colour (anti-aliased edges
@@ -51,12 +59,22 @@ protected:
     // The fixture owns it (it is stopped after the test). Adds a failure and
     // returns null when no window appears.
     TessoraApp* start_program();
+    // The same for the program at `binary_dir` with `arguments`, run in `working_dir`.
+    TessoraApp* start_program(const std::string& binary_dir, const std::vector<std::string>& arguments,
+                              const std::string& working_dir);
+    // start_program, then L with `picture`; null (and a failure) when either fails.
+    TessoraApp* start_with_picture(const std::string& picture);
     // Starts the program without waiting for a window: the copy in
     // program_dir() with no arguments, or the given binary's folder with
     // arguments, run in `working_dir`.
     TessoraApp& launch_program();
     TessoraApp& launch_program(const std::string& binary_dir, const std::vector<std::string>& arguments,
                                const std::string& working_dir);
+
+    // Writes block_photo_colour's photo of `width` x `height` into the test's
+    // folder as `name` in `format`; returns its path (a failure when it
+    // could not be written).
+    std::string write_block_photo(const std::string& name, FREE_IMAGE_FORMAT format, int width, int height);
 
     // L, the open dialog, the path, Return; waits until the editor view shows.
     testing::AssertionResult load_picture(TessoraApp& app, const std::string& path);

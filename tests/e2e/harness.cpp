@@ -38,10 +38,17 @@ constexpr Milliseconds poll_interval(50);
 constexpr Milliseconds typing_delay(30);
 constexpr Milliseconds after_slash_delay(250);
 
+// Windows come and go while they are listed (a dialog closing): a request
+// about one that has gone fails with BadWindow, and the call reports nothing
+// found. Xlib's default handler would end the whole test program instead.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 // A connection to the test's X server, closed when it goes out of scope.
 class XConnection {
 public:
-    explicit XConnection(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    explicit XConnection(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        XSetErrorHandler(ignore_x_error);
+    }
     ~XConnection() {
         if (display_ != nullptr) XCloseDisplay(display_);
     }

@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Milliseconds change_timeout(8000);
-constexpr Milliseconds files_timeout(10000);
 constexpr Milliseconds key_timeout(4000);
 constexpr Milliseconds after_dialog(1000);
 constexpr Milliseconds modifier_hold(100);
@@ -48,8 +46,6 @@ const std::vector<Rgb> pico8{{0x00, 0x00, 0x00}, {0x1d, 0x2b, 0x53}, {0x7e, 0x25
                              {0xab, 0x52, 0x36}, {0x5f, 0x57, 0x4f}, {0xc2, 0xc3, 0xc7}, {0xff, 0xf1, 0xe8},
                              {0xff, 0x00, 0x4d}, {0xff, 0xa3, 0x00}, {0xff, 0xec, 0x27}, {0x00, 0xe4, 0x36},
                              {0x29, 0xad, 0xff}, {0x83, 0x76, 0x9c}, {0xff, 0x77, 0xa8}, {0xff, 0xcc, 0xaa}};
-
-Rgb photo_colour(int x, int y) { return block_photo_colour(x, y, photo_width, photo_height); }
 
 bool in_palette(Rgb colour, const std::vector<Rgb>& palette) {
     return std::any_of(palette.begin(), palette.end(), [&](Rgb p) { return is_near(colour, p, result_tolerance); });
@@ -122,8 +118,7 @@ class Palettes : public TessoraTest {
 protected:
     void SetUp() override {
         TessoraTest::SetUp();
-        photo_ = temp().file("photo.png");
-        ASSERT_TRUE(write_picture(photo_, FIF_PNG, photo_width, photo_height, photo_colour));
+        photo_ = write_block_photo("photo.png", FIF_PNG, photo_width, photo_height);
         out_dir_ = temp().file("out");
         fs::create_directories(out_dir_);
     }
@@ -149,8 +144,7 @@ protected:
     // modifier, the modifier is held over several frames, as a person does.
     // A key sent while the window is getting its focus back from a dialog
     // can be lost: then it is sent once more.
-    testing::AssertionResult press_and_wait(TessoraApp& app, const std::string& key,
-                                            const std::string& modifier = "") {
+    testing::AssertionResult press_and_wait(TessoraApp& app, const std::string& key, const std::string& modifier = "") {
         const RgbImage before = app.settled_screenshot();
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!modifier.empty()) {
@@ -162,8 +156,8 @@ protected:
                 sleep_for(modifier_hold);
                 desktop().key_up(modifier);
             }
-            const RgbImage after = app.wait_for_screen(
-                [&](const RgbImage& s) { return !region_equals(s, 0, 0, before, 0); }, key_timeout);
+            const RgbImage after =
+                app.wait_for_screen([&](const RgbImage& s) { return !region_equals(s, 0, 0, before, 0); }, key_timeout);
             if (!region_equals(after, 0, 0, before, 0)) return testing::AssertionSuccess();
         }
         return testing::AssertionFailure() << "the screen did not change after " << key;
@@ -174,9 +168,8 @@ protected:
 };
 
 TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
-    TessoraApp* app = start_program();
+    TessoraApp* app = start_with_picture(photo_);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(load_picture(*app, photo_));
     const RgbImage before = app->settled_screenshot();
     EXPECT_EQ(count_glyph_pixels(before, corner_left, caption_top, 800, caption_bottom, black), 0)
         << "a caption in the palette corner while no palette is on";
@@ -191,10 +184,10 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
     // Nothing else moved: outside the results and the palette corner the screen is as before.
     for (int y = 0; y < 600; y += 3) {
         for (int x = 0; x < 800; x += 3) {
-            const bool result = (x >= result_left && x < result_left + result_size && y >= result_top &&
-                                 y < result_top + result_size) ||
-                                (x >= zoomed_left && x < zoomed_left + zoomed_size && y >= zoomed_top &&
-                                 y < zoomed_top + zoomed_size);
+            const bool result =
+                (x >= result_left && x < result_left + result_size && y >= result_top &&
+                 y < result_top + result_size) ||
+                (x >= zoomed_left && x < zoomed_left + zoomed_size && y >= zoomed_top && y < zoomed_top + zoomed_size);
             const bool corner = x >= corner_left && y >= caption_top;
             if (!result && !corner && shot.pixel(x, y) != before.pixel(x, y)) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") changed: " << to_string(before.pixel(x, y)) << " -> "
@@ -230,12 +223,12 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
         EXPECT_TRUE(same) << "not x1 with each pixel repeated";
     }
 
-    // Shift+P back to Game Boy, then P through PICO-8, CGA and the four adaptive ones to off.
+    // Shift+P back to Game Boy, then P through PICO-8, CGA and the five adaptive ones to off.
     sleep_for(after_dialog);
     ASSERT_TRUE(press_and_wait(*app, "p", "shift"));
-    for (int i = 0; i < 7; ++i) ASSERT_TRUE(press_and_wait(*app, "p")) << "P number " << i + 1 << " after Shift+P";
-    const RgbImage after = app->wait_for_screen(
-        [&](const RgbImage& s) { return region_equals(s, 0, 0, before, 0); }, change_timeout);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(press_and_wait(*app, "p")) << "P number " << i + 1 << " after Shift+P";
+    const RgbImage after =
+        app->wait_for_screen([&](const RgbImage& s) { return region_equals(s, 0, 0, before, 0); }, change_timeout);
     EXPECT_TRUE(region_matches(after, 0, 0, before, 0, "off-again"));
     const std::vector<std::string> again_files = save(*app, "plain-again");
     for (std::size_t i = 0; i < plain_files.size(); ++i) {

@@ -59,5 +59,54 @@ TEST_F(Screenshots, StartScreenEditorAndPalette) {
     EXPECT_TRUE(quit_with_escape(*app));
 }
 
+// One selection (sun and hills) at T = 32 under the four methods, each result
+// as the x4 view shows it, side by side; then the editor with K on a wide
+// selection and a few settings changed.
+TEST_F(Screenshots, MethodsAndKeptShape) {
+    const char* dir = std::getenv("TESSORA_SCREENSHOT_DIR");
+    if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "TESSORA_SCREENSHOT_DIR is not set";
+    const std::string folder = dir;
+    // The x4 view of a 32 x 32 result: 128 x 128 from (350, 236).
+    constexpr int zoomed_left = 350;
+    constexpr int zoomed_top = 236;
+    constexpr int zoomed_size = 128;
+    constexpr int gap = 8;
+
+    TessoraApp* app = start_program();
+    ASSERT_NE(app, nullptr);
+    const std::string photo = temp().file("landscape.png");
+    ASSERT_TRUE(write_picture(photo, FIF_PNG, 800, 600, landscape_colour));
+    ASSERT_TRUE(load_picture(*app, photo));
+    app->drag(170, 60, 270, 160);
+    sleep_for(Milliseconds(500));
+
+    constexpr int method_count = 4;  // box, dominant, detail, perceptual: M steps from box
+    RgbImage side_by_side(method_count * zoomed_size + (method_count + 1) * gap, zoomed_size + 2 * gap, dark_grey);
+    for (int m = 0; m < method_count; ++m) {
+        if (m > 0) {
+            desktop().key("m");
+            sleep_for(Milliseconds(500));
+        }
+        const RgbImage result = app->settled_screenshot().crop(zoomed_left, zoomed_top, zoomed_size, zoomed_size);
+        for (int y = 0; y < zoomed_size; ++y) {
+            for (int x = 0; x < zoomed_size; ++x) {
+                side_by_side.set_pixel(gap + m * (zoomed_size + gap) + x, gap + y, result.pixel(x, y));
+            }
+        }
+    }
+    ASSERT_TRUE(side_by_side.save_png(folder + "/methods.png"));
+
+    desktop().key("m");           // back to box
+    app->drag(40, 80, 300, 170);  // a wide strip of hills
+    for (const char* key : {"k", "p", "p", "p", "p", "p", "d", "d", "d", "bracketleft", "bracketleft", "b"}) {
+        desktop().key(key);
+        sleep_for(Milliseconds(150));
+    }
+    sleep_for(Milliseconds(500));
+    ASSERT_TRUE(app->settled_screenshot().save_png(folder + "/keep-shape.png"));
+
+    EXPECT_TRUE(quit_with_escape(*app));
+}
+
 }  // namespace
 }  // namespace e2e

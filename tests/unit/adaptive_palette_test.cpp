@@ -85,11 +85,18 @@ TEST(AdaptivePalette, EveryColourOfThePaletteIsUsedWhenThePictureHasMore) {
 
 TEST(AdaptivePalette, TransparentPixelsAreNoColour) {
     const core::RgbaPixels picture = rgba_picture(
-        8, 8, [](int x, int) { return x < 4 ? Rgb8{255, 0, 0} : Rgb8{0, 0, 255}; },
+        8, 8,
+        [](int x, int) {
+            return x < 4 ? Rgb8{255, 0, 0} : Rgb8{0, 0, 255};
+        },
         [](int x, int) { return static_cast<std::uint8_t>(x < 4 ? 0 : 255); });
     EXPECT_EQ(colour_list(core::adaptive_palette(picture, 4)), colour_list({{0, 0, 255}}));
     const core::RgbaPixels invisible = rgba_picture(
-        2, 2, [](int, int) { return Rgb8{9, 9, 9}; }, [](int, int) { return std::uint8_t{0}; });
+        2, 2,
+        [](int, int) {
+            return Rgb8{9, 9, 9};
+        },
+        [](int, int) { return std::uint8_t{0}; });
     EXPECT_EQ(core::adaptive_palette(invisible, 4).size(), 1u);
 }
 

@@ -24,7 +24,9 @@ using command_test::ScriptedDialogs;
 
 constexpr int key_escape = 27;
 constexpr int key_left = 37;
+constexpr int key_up = 38;
 constexpr int key_right = 39;
+constexpr int key_down = 40;
 constexpr int key_l = 76;
 constexpr int key_s = 83;
 constexpr int key_x = 88;
@@ -42,8 +44,8 @@ constexpr int key_8 = '8';
 const std::string replace_question =
     "ask_yes_no: Source file already loaded - load new file anyway? | Source file already loaded";
 
-InputState keys(std::initializer_list<int> hit) {
-    InputState input;
+app::InputState keys(std::initializer_list<int> hit) {
+    app::InputState input;
     for (int key : hit) {
         input.key_hit[key] = 1;
     }
@@ -62,11 +64,11 @@ std::string describe(const base::Rect& r) {
 class ApplicationCommands : public ::testing::Test {
 protected:
     // Document "A": a 600 x 400 picture.
-    void load_document_a() { app.document = command_test::load_test_document(folder, 600, 400, "a.png"); }
+    void load_document_a() { app.set_document(command_test::load_test_document(folder, 600, 400, "a.png")); }
 
     ScratchFolder folder;
     ScriptedDialogs dialog;
-    Application app;
+    app::Application app;
 };
 
 // The L command's whole table: what the user answers, which file the open
@@ -99,11 +101,11 @@ TEST_F(ApplicationCommands, LoadCommandTable) {
 
     for (const LoadRow& row : rows) {
         SCOPED_TRACE(row.name);
-        app.document.reset();
+        app.set_document(nullptr);
         dialog.log.clear();
         dialog.errors.clear();
         if (row.document_a_loaded) load_document_a();
-        const ImageDocument* document_a = app.document.get();
+        const editor::ImageDocument* document_a = app.document();
 
         std::vector<std::string> expected_log;
         if (row.document_a_loaded) {
@@ -112,33 +114,32 @@ TEST_F(ApplicationCommands, LoadCommandTable) {
         }
         if (!row.document_a_loaded || row.answer_yes) {
             expected_log.push_back("open_file");
-            dialog.open_answers.push_back(row.chosen == Chosen::cancelled ? ""
+            dialog.open_answers.push_back(row.chosen == Chosen::cancelled   ? ""
                                           : row.chosen == Chosen::good_file ? good_file
-                                                                              : bad_file);
+                                                                            : bad_file);
         }
         if (row.chosen == Chosen::bad_file) expected_log.push_back("show_error");
 
-        InputState input = keys({key_l});
+        app::InputState input = keys({key_l});
         app.update(input);
 
         EXPECT_EQ(dialog.log, expected_log);
         EXPECT_FALSE(app.quit);
         switch (row.after) {
-        case After::none:
-            EXPECT_EQ(app.document, nullptr);
-            break;
+        case After::none: EXPECT_EQ(app.document(), nullptr); break;
         case After::document_a:
-            EXPECT_EQ(app.document.get(), document_a);
-            ASSERT_NE(app.document, nullptr);
-            EXPECT_EQ(FreeImage_GetWidth(app.document->pixelation().picture()), 600u);
+            EXPECT_EQ(app.document(), document_a);
+            ASSERT_NE(app.document(), nullptr);
+            EXPECT_EQ(FreeImage_GetWidth(app.document()->pixelation().picture()), 600u);
             break;
         case After::new_document:
-            ASSERT_NE(app.document, nullptr);
-            EXPECT_EQ(FreeImage_GetWidth(app.document->pixelation().picture()), 120u);
-            EXPECT_EQ(FreeImage_GetHeight(app.document->pixelation().picture()), 90u);
-            EXPECT_TRUE(same_rect(app.document->selection(), {0, 0, 120, 90})) << describe(app.document->selection());
-            EXPECT_EQ(app.document->target_size(), 32);
-            EXPECT_EQ(app.document->zoom(), 2);
+            ASSERT_NE(app.document(), nullptr);
+            EXPECT_EQ(FreeImage_GetWidth(app.document()->pixelation().picture()), 120u);
+            EXPECT_EQ(FreeImage_GetHeight(app.document()->pixelation().picture()), 90u);
+            EXPECT_TRUE(same_rect(app.document()->selection(), {0, 0, 120, 90}))
+                << describe(app.document()->selection());
+            EXPECT_EQ(app.document()->target_size(), 32);
+            EXPECT_EQ(app.document()->zoom(), 2);
             break;
         }
     }
@@ -160,16 +161,16 @@ TEST_F(ApplicationCommands, FailedLoadExplainsWhy) {
         {folder.file("broken.png"), "damaged"},
     };
     load_document_a();
-    const ImageDocument* document_a = app.document.get();
+    const editor::ImageDocument* document_a = app.document();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         dialog.errors.clear();
         dialog.yes_no_answers.push_back(true);
         dialog.open_answers.push_back(row.file);
-        InputState input = keys({key_l});
+        app::InputState input = keys({key_l});
         app.update(input);
 
-        EXPECT_EQ(app.document.get(), document_a);
+        EXPECT_EQ(app.document(), document_a);
         ASSERT_EQ(dialog.errors.size(), 1u);
         EXPECT_NE(dialog.errors[0].text.find("\"" + row.file + "\""), std::string::npos) << dialog.errors[0].text;
         EXPECT_NE(dialog.errors[0].text.find(row.reason), std::string::npos) << dialog.errors[0].text;
@@ -178,34 +179,34 @@ TEST_F(ApplicationCommands, FailedLoadExplainsWhy) {
 }
 
 TEST_F(ApplicationCommands, EscapeQuitsAfterTheRestOfTheFrame) {
-    InputState escape = keys({key_escape});
+    app::InputState escape = keys({key_escape});
     app.update(escape);
     EXPECT_TRUE(app.quit);
     EXPECT_TRUE(dialog.log.empty());
 
     // Escape with L: the load still happens, and the new document's commands
     // run with the same frame's keys.
-    Application second;
+    app::Application second;
     dialog.open_answers.push_back(folder.file("b.png"));
     command_test::write_test_picture(folder.file("b.png"), 64, 48);
-    InputState escape_load_plus = keys({key_escape, key_l, key_keypad_plus});
+    app::InputState escape_load_plus = keys({key_escape, key_l, key_keypad_plus});
     second.update(escape_load_plus);
     EXPECT_TRUE(second.quit);
-    ASSERT_NE(second.document, nullptr);
-    EXPECT_EQ(second.document->target_size(), 64);
+    ASSERT_NE(second.document(), nullptr);
+    EXPECT_EQ(second.document()->target_size(), 64);
 }
 
 TEST_F(ApplicationCommands, XDoesNothing) {
-    InputState x = keys({key_x});
+    app::InputState x = keys({key_x});
     app.update(x);
-    EXPECT_EQ(app.document, nullptr);
+    EXPECT_EQ(app.document(), nullptr);
     EXPECT_FALSE(app.quit);
 
     load_document_a();
     app.update(x);
-    EXPECT_TRUE(same_rect(app.document->selection(), {0, 0, 600, 400}));
-    EXPECT_EQ(app.document->target_size(), 32);
-    EXPECT_EQ(app.document->zoom(), 2);
+    EXPECT_TRUE(same_rect(app.document()->selection(), {0, 0, 600, 400}));
+    EXPECT_EQ(app.document()->target_size(), 32);
+    EXPECT_EQ(app.document()->zoom(), 2);
     EXPECT_FALSE(app.quit);
     EXPECT_TRUE(dialog.log.empty());
 }
@@ -213,32 +214,32 @@ TEST_F(ApplicationCommands, XDoesNothing) {
 TEST_F(ApplicationCommands, AnsweringNoStillRunsTheDocumentCommands) {
     load_document_a();
     dialog.yes_no_answers.push_back(false);
-    InputState input = keys({key_l, key_keypad_minus});
+    app::InputState input = keys({key_l, key_keypad_minus});
     app.update(input);
-    EXPECT_EQ(app.document->target_size(), 16);
+    EXPECT_EQ(app.document()->target_size(), 16);
 }
 
 // One frame: drag, then size, then one of zoom-or-arrows, then save.
 TEST_F(ApplicationCommands, OneFrameRunsEachGroupOnceInOrder) {
     load_document_a();
-    ImageDocument& document = *app.document;
+    editor::ImageDocument& document = *app.document();
 
-    InputState multiply_and_arrow = keys({key_keypad_multiply, key_right});
+    app::InputState multiply_and_arrow = keys({key_keypad_multiply, key_right});
     app.update(multiply_and_arrow);
     EXPECT_EQ(document.zoom(), 3);
     EXPECT_TRUE(same_rect(document.selection(), {0, 0, 600, 400})) << describe(document.selection());
 
-    InputState divide_and_arrow = keys({key_keypad_divide, key_left});
+    app::InputState divide_and_arrow = keys({key_keypad_divide, key_left});
     app.update(divide_and_arrow);
     EXPECT_EQ(document.zoom(), 2);
 
-    InputState plus_and_minus = keys({key_keypad_plus, key_keypad_minus});
+    app::InputState plus_and_minus = keys({key_keypad_plus, key_keypad_minus});
     app.update(plus_and_minus);
     EXPECT_EQ(document.target_size(), 64);
     EXPECT_EQ(document.target_size(), 64);
 
     // The drag's selection is applied first, then moved by the arrow.
-    InputState drag_and_arrow = keys({key_right});
+    app::InputState drag_and_arrow = keys({key_right});
     drag_and_arrow.press_pos = {60, 40};
     drag_and_arrow.release_pos = {160, 140};
     drag_and_arrow.drag_done = true;
@@ -246,7 +247,7 @@ TEST_F(ApplicationCommands, OneFrameRunsEachGroupOnceInOrder) {
     EXPECT_TRUE(same_rect(document.selection(), {101, 60, 301, 260})) << describe(document.selection());
 
     // Shift and ctrl come from the frame's input.
-    InputState ctrl_shift_left = keys({key_left});
+    app::InputState ctrl_shift_left = keys({key_left});
     ctrl_shift_left.shift = true;
     ctrl_shift_left.ctrl = true;
     app.update(ctrl_shift_left);
@@ -255,25 +256,53 @@ TEST_F(ApplicationCommands, OneFrameRunsEachGroupOnceInOrder) {
 
 TEST_F(ApplicationCommands, ZoomStaysWithinItsRange) {
     load_document_a();
-    ImageDocument& document = *app.document;
+    editor::ImageDocument& document = *app.document();
     struct Row {
         int key;
         int zoom_before;
         int zoom_after;
     };
     const Row rows[] = {
-        {key_keypad_multiply, 2, 3}, {key_keypad_multiply, 4, 4}, {key_keypad_divide, 2, 1},
+        {key_keypad_multiply, 2, 3},
+        {key_keypad_multiply, 4, 4},
+        {key_keypad_divide, 2, 1},
         {key_keypad_divide, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("key " + std::to_string(row.key) + " at zoom " + std::to_string(row.zoom_before));
         while (document.zoom() < row.zoom_before) document.zoom_in();
         while (document.zoom() > row.zoom_before) document.zoom_out();
-        InputState input = keys({row.key});
+        app::InputState input = keys({row.key});
         app.update(input);
         EXPECT_EQ(document.zoom(), row.zoom_after);
         // The zoomed image shows the output of the index in force now.
-        test_support::expect_zoomed_image_shows_output(document);
+        test_support::expect_zoomed_image_shows_output(*app.editor_view());
+    }
+}
+
+// Zoom and the arrows are alternatives: of several hit in one frame only the
+// first in the order * / left right up down runs.
+TEST_F(ApplicationCommands, OnlyTheFirstOfZoomAndArrowsRuns) {
+    load_document_a();
+    editor::ImageDocument& document = *app.document();
+    struct Row {
+        std::initializer_list<int> hit;
+        int zoom;
+        base::Rect selection;
+    };
+    const Row rows[] = {
+        {{key_keypad_divide, key_left, key_right, key_up, key_down}, 1, {100, 100, 300, 300}},
+        {{key_left, key_right, key_up, key_down}, 2, {99, 100, 299, 300}},
+        {{key_right, key_up, key_down}, 2, {101, 100, 301, 300}},
+        {{key_up, key_down}, 2, {100, 99, 300, 299}},
+    };
+    for (const Row& row : rows) {
+        document.set_selection_and_size({100, 100, 300, 300}, -1, -1);
+        test_support::set_zoom(document, 2);
+        app::InputState input = keys(row.hit);
+        app.update(input);
+        EXPECT_EQ(document.zoom(), row.zoom);
+        EXPECT_TRUE(same_rect(document.selection(), row.selection)) << describe(document.selection());
     }
 }
 
@@ -308,9 +337,9 @@ TEST_F(ApplicationCommands, MainKeyboardKeysActLikeTheKeypad) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         load_document_a();
-        ImageDocument& document = *app.document;
+        editor::ImageDocument& document = *app.document();
         document.set_selection_and_size({0, 0, 300, 200}, 32, 32);
-        InputState input;
+        app::InputState input;
         for (int key : row.keys) input.key_hit[key] = 1;
         app.update(input);
         EXPECT_EQ(document.target_size(), row.target_after);
@@ -323,11 +352,11 @@ TEST_F(ApplicationCommands, MainKeyboardKeysActLikeTheKeypad) {
 TEST_F(ApplicationCommands, SaveComesAfterTheFrameOtherCommands) {
     load_document_a();
     dialog.save_answers.push_back(folder.file("sprite.png"));
-    InputState input = keys({key_s, key_keypad_plus, key_keypad_multiply});
+    app::InputState input = keys({key_s, key_keypad_plus, key_keypad_multiply});
     app.update(input);
 
-    EXPECT_EQ(app.document->target_size(), 64);
-    EXPECT_EQ(app.document->zoom(), 3);
+    EXPECT_EQ(app.document()->target_size(), 64);
+    EXPECT_EQ(app.document()->zoom(), 3);
     core::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, folder.file("sprite_1.png").c_str(), 0));
     ASSERT_TRUE(saved);
     EXPECT_EQ(FreeImage_GetWidth(saved.get()), 64u);
@@ -358,9 +387,9 @@ TEST_F(ApplicationCommands, OpenDialogStartsInTheLastLoadedPicturesFolder) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         dialog.open_requests.clear();
-        if (app.document) dialog.yes_no_answers.push_back(true);
+        if (app.document()) dialog.yes_no_answers.push_back(true);
         dialog.open_answers.push_back(step.answer);
-        InputState input = keys({key_l});
+        app::InputState input = keys({key_l});
         app.update(input);
         EXPECT_EQ(dialog.open_requests, std::vector<std::string>{step.expected_start});
     }
@@ -375,13 +404,13 @@ TEST_F(ApplicationCommands, SaveDialogProposesThePictureNameInItsFolder) {
     const core::FreeImageBitmap bitmap = command_test::make_test_bitmap(90, 60);
     ASSERT_TRUE(FreeImage_Save(FIF_JPEG, bitmap.get(), photo.c_str(), JPEG_QUALITYSUPERB));
     dialog.open_answers.push_back(photo);
-    InputState load = keys({key_l});
+    app::InputState load = keys({key_l});
     app.update(load);
-    ASSERT_NE(app.document, nullptr);
+    ASSERT_NE(app.document(), nullptr);
 
     // The dialog answers with the proposed name in the proposed folder.
     dialog.save_answers.push_back((photos / "coffee.png").string());
-    InputState save = keys({key_s});
+    app::InputState save = keys({key_s});
     app.update(save);
     ASSERT_EQ(dialog.save_requests.size(), 1u);
     EXPECT_EQ(dialog.save_requests[0].start_folder, photos.string());
@@ -394,9 +423,9 @@ TEST_F(ApplicationCommands, SaveDialogProposesThePictureNameInItsFolder) {
 
 TEST(ProposedOutputName, IsThePicturesNameAsAPng) {
     const std::pair<const char*, const char*> rows[] = {
-        {"/photos/coffee.jpg", "coffee.png"},     {"/photos/coffee.png", "coffee.png"},
-        {"/photos/coffee.JPEG", "coffee.png"},    {"/photos/my.coffee.tga", "my.coffee.png"},
-        {"/my.photos/coffee", "coffee.png"},      {"coffee.pcx", "coffee.png"},
+        {"/photos/coffee.jpg", "coffee.png"},  {"/photos/coffee.png", "coffee.png"},
+        {"/photos/coffee.JPEG", "coffee.png"}, {"/photos/my.coffee.tga", "my.coffee.png"},
+        {"/my.photos/coffee", "coffee.png"},   {"coffee.pcx", "coffee.png"},
     };
     for (const auto& [path, expected] : rows) EXPECT_EQ(core::proposed_output_name(path), expected) << path;
 }
@@ -404,14 +433,14 @@ TEST(ProposedOutputName, IsThePicturesNameAsAPng) {
 // After S, one line says what became of the save, for four seconds of the
 // application's clock.
 TEST_F(ApplicationCommands, StatusLineSaysWhatTheSaveCameToForFourSeconds) {
-    StatusLine::Clock::time_point now{std::chrono::hours(1)};
+    app::StatusLine::Clock::time_point now{std::chrono::hours(1)};
     app.clock = [&now] { return now; };
     load_document_a();
     auto status = [&] { return app.status_line.text_at(app.clock()); };
     EXPECT_EQ(status(), "");
 
     dialog.save_answers.push_back(folder.file("coffee.png"));
-    InputState save = keys({key_s});
+    app::InputState save = keys({key_s});
     app.update(save);
     EXPECT_EQ(status(), "saved coffee_1.png ... coffee_16.png");
     now += std::chrono::milliseconds(3999);
@@ -465,15 +494,15 @@ TEST(SavedStatusText, ShortensLongNamesInTheMiddle) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chosen + std::string(" in ") + std::to_string(row.max_width));
-        EXPECT_EQ(saved_status_text(row.chosen, row.max_width, width), row.expected);
+        EXPECT_EQ(app::saved_status_text(row.chosen, row.max_width, width), row.expected);
     }
 }
 
 TEST_F(ApplicationCommands, NoDocumentNoDocumentCommands) {
-    InputState input = keys({key_s, key_keypad_plus, key_right});
+    app::InputState input = keys({key_s, key_keypad_plus, key_right});
     input.drag_done = true;
     app.update(input);
-    EXPECT_EQ(app.document, nullptr);
+    EXPECT_EQ(app.document(), nullptr);
     EXPECT_TRUE(dialog.log.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/run_command.h"
 #include "core/colour/dither.h"
+#include "core/palettes/palette_names.h"
 
 namespace {
 
@@ -63,22 +64,39 @@ TEST(CommandLine, ExportOptions) {
     const ExportCase cases[] = {
         {{"export", "a.jpg"}, {"a.jpg"}, std::nullopt, 32, std::nullopt, cores},
         {{"export", "a.jpg", "b.png", "c.tga"}, {"a.jpg", "b.png", "c.tga"}, std::nullopt, 32, std::nullopt, cores},
-        {{"export", "--select", "10,20,110,220", "a.jpg"}, {"a.jpg"}, base::Rect{10, 20, 110, 220}, 32, std::nullopt,
+        {{"export", "--select", "10,20,110,220", "a.jpg"},
+         {"a.jpg"},
+         base::Rect{10, 20, 110, 220},
+         32,
+         std::nullopt,
          cores},
         {{"export", "--select=0,0,1,1", "a.jpg"}, {"a.jpg"}, base::Rect{0, 0, 1, 1}, 32, std::nullopt, cores},
         {{"export", "--select", " 1, 2 ,3,4 ", "a.jpg"}, {"a.jpg"}, base::Rect{1, 2, 3, 4}, 32, std::nullopt, cores},
-        {{"export", "--select", "\t-1,\r\n2,3,999999999", "a.jpg"}, {"a.jpg"}, base::Rect{-1, 2, 3, 999999999}, 32,
-         std::nullopt, cores},
+        {{"export", "--select", "\t-1,\r\n2,3,999999999", "a.jpg"},
+         {"a.jpg"},
+         base::Rect{-1, 2, 3, 999999999},
+         32,
+         std::nullopt,
+         cores},
         // Well formed but outside any picture: each picture refuses it.
         {{"export", "--select=-5,0,10,10", "a.jpg"}, {"a.jpg"}, base::Rect{-5, 0, 10, 10}, 32, std::nullopt, cores},
-        {{"export", "--select", "50,50,10,10", "a.jpg"}, {"a.jpg"}, base::Rect{50, 50, 10, 10}, 32, std::nullopt, cores},
+        {{"export", "--select", "50,50,10,10", "a.jpg"},
+         {"a.jpg"},
+         base::Rect{50, 50, 10, 10},
+         32,
+         std::nullopt,
+         cores},
         {{"export", "--size", "1", "a.jpg"}, {"a.jpg"}, std::nullopt, 1, std::nullopt, cores},
         {{"export", "--size", "64", "a.jpg"}, {"a.jpg"}, std::nullopt, 64, std::nullopt, cores},
         {{"export", "--size=8", "a.jpg"}, {"a.jpg"}, std::nullopt, 8, std::nullopt, cores},
         {{"export", "a.jpg", "--output", "out/sprite.v2"}, {"a.jpg"}, std::nullopt, 32, "out/sprite.v2", cores},
         {{"export", "--jobs", "1", "a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"}, std::nullopt, 32, std::nullopt, 1},
         {{"export", "--jobs", "16", "--size", "4", "--select", "0,0,8,8", "--output", "o", "a.jpg"},
-         {"a.jpg"}, base::Rect{0, 0, 8, 8}, 4, "o", 16},
+         {"a.jpg"},
+         base::Rect{0, 0, 8, 8},
+         4,
+         "o",
+         16},
         {{"export", "--", "--odd.png"}, {"--odd.png"}, std::nullopt, 32, std::nullopt, cores},
     };
     for (const ExportCase& c : cases) {
@@ -105,6 +123,7 @@ struct PaletteCase {
     std::vector<std::string> args;
     const char* palette;  // the name as given: it is looked up when the command runs
     core::Dither dither;
+    int strength = core::max_dither_strength;
 };
 
 TEST(CommandLine, PaletteAndDitherOptions) {
@@ -117,8 +136,18 @@ TEST(CommandLine, PaletteAndDitherOptions) {
         {{"export", "--dither", "none", "a.jpg"}, "off", core::Dither::none},
         {{"export", "--dither", "ordered4", "a.jpg"}, "off", core::Dither::ordered4},
         {{"export", "a.jpg", "--dither", "ordered8"}, "off", core::Dither::ordered8},
-        {{"export", "--dither", "floyd-steinberg", "--palette", "1bit", "a.jpg"}, "1bit",
+        {{"export", "--dither", "floyd-steinberg", "--palette", "1bit", "a.jpg"},
+         "1bit",
          core::Dither::floyd_steinberg},
+        {{"export", "--dither", "sierra-lite", "--palette", "adaptive200", "a.jpg"},
+         "adaptive200",
+         core::Dither::sierra_lite},
+        {{"export", "--dither=ordered2", "--dither-strength", "0", "a.jpg"}, "off", core::Dither::ordered2, 0},
+        {{"export", "--dither-strength=55", "--dither", "jarvis-judice-ninke", "a.jpg"},
+         "off",
+         core::Dither::jarvis_judice_ninke,
+         55},
+        {{"export", "--dither-strength", "100", "a.jpg"}, "off", core::Dither::none, 100},
     };
     for (const PaletteCase& c : cases) {
         const std::string line = "tessora " + joined(c.args);
@@ -128,6 +157,7 @@ TEST(CommandLine, PaletteAndDitherOptions) {
         ASSERT_NE(options, nullptr) << line;
         EXPECT_EQ(options->palette, c.palette) << line;
         EXPECT_EQ(options->dither, c.dither) << line;
+        EXPECT_EQ(options->dither_strength, c.strength) << line;
         EXPECT_EQ(options->pictures, std::vector<std::string>{"a.jpg"}) << line;
     }
 }
@@ -142,8 +172,8 @@ TEST(CommandLine, UsageErrors) {
         {{"a.png", "b.png"}, "b.png"},
         {{"--size", "8", "a.png"}, "\"--size\" is not an option of the program"},
         {{"--bogus"}, "\"--bogus\" is not an option of the program"},
-        {{"export"}, "PICTURE"},
-        {{"export", "--size", "8"}, "PICTURE"},
+        {{"export"}, "needs at least one PICTURE"},
+        {{"export", "--size", "8"}, "needs at least one PICTURE"},
         {{"export", "--bogus", "a.jpg"}, "\"--bogus\" is not an option of \"tessora export\""},
         {{"export", "a.jpg", "--wat"}, "\"--wat\" is not an option of \"tessora export\""},
         {{"--", "a.png", "b.png"}, "\"b.png\" is a second one"},
@@ -157,7 +187,11 @@ TEST(CommandLine, UsageErrors) {
         {{"export", "--select", "1,2,3,4,5", "a.jpg"}, "\"1,2,3,4,5\""},
         {{"export", "--select", "1.5,2,3,4", "a.jpg"}, "\"1.5,2,3,4\""},
         {{"export", "--select", "a,b,c,d", "a.jpg"}, "\"a,b,c,d\""},
-        {{"export", "--select", "1,2,3,99999999999", "a.jpg"}, "99999999999"},
+        {{"export", "--select", "1,2,3,99999999999", "a.jpg"}, "99999999999 is larger than any picture"},
+        {{"export", "--select", "0,0,2147483647,2147483647", "a.jpg"}, "2147483647 is larger than any picture"},
+        {{"export", "-x.png"}, "\"-x.png\" is not an option of \"tessora export\" (a picture whose name starts with"},
+        {{"export", "-x.png"}, "tessora export -- -x.png"},
+        {{"export", "--size", "99999999999", "a.jpg"}, "--size must be 1, 2, 4, 8, 16, 32 or 64, not 99999999999"},
         {{"export", "--select", "1 2,3,4,5", "a.jpg"}, "\"1 2,3,4,5\""},
         {{"export", "--select", "- 1,2,3,4", "a.jpg"}, "\"- 1,2,3,4\""},
         {{"export", "--select", "1,,3,4", "a.jpg"}, "\"1,,3,4\""},
@@ -165,8 +199,16 @@ TEST(CommandLine, UsageErrors) {
         {{"export", "--output", "", "a.jpg"}, "--output needs a name or a folder"},
         {{"export", "--jobs", "0", "a.jpg"}, "--jobs must be 1 or more, not 0"},
         {{"export", "--jobs", "many", "a.jpg"}, "many"},
+        {{"export", "--memory", "lots", "a.jpg"}, "--memory takes a size"},
+        {{"export", "--memory", "12", "a.jpg"}, "not \"12\""},
+        {{"export", "--memory", "2X", "a.jpg"}, "not \"2X\""},
         {{"export", "--dither", "fancy", "a.jpg"},
-         "--dither takes none, ordered4, ordered8, floyd-steinberg, atkinson, not \"fancy\""},
+         "--dither takes none, ordered4, ordered8, floyd-steinberg, atkinson, ordered2, jarvis-judice-ninke, stucki, "
+         "burkes, sierra, sierra-lite, not \"fancy\""},
+        {{"export", "--dither-strength", "101", "a.jpg"}, "--dither-strength must be from 0 to 100, not 101"},
+        {{"export", "--dither-strength", "-1", "a.jpg"}, "not -1"},
+        {{"export", "--dither-strength", "half", "a.jpg"}, "half"},
+        {{"export", "a.jpg", "--dither-strength"}, "--dither-strength"},
         {{"export", "--dither", "Atkinson", "a.jpg"}, "\"Atkinson\""},
         {{"export", "--dither", "", "a.jpg"}, "--dither takes"},
         {{"export", "a.jpg", "--dither"}, "--dither"},
@@ -199,6 +241,8 @@ TEST(CommandLine, HelpAndVersionGoToTheStandardOutput) {
         {{"export", "--help"}, "--jobs"},
         {{"export", "--help"}, "--palette"},
         {{"export", "--help"}, "floyd-steinberg"},
+        {{"export", "--help"}, "--dither-strength"},
+        {{"export", "--help"}, "adaptiveN"},
         {{"--version"}, "tessora 0.2"},
     };
     for (const auto& c : cases) {
@@ -209,6 +253,28 @@ TEST(CommandLine, HelpAndVersionGoToTheStandardOutput) {
         EXPECT_EQ(cli::run_command(command, out, err, false), 0) << line;
         EXPECT_NE(out.str().find(c.mentions), std::string::npos) << line << ":\n" << out.str();
         EXPECT_EQ(err.str(), "") << line;
+    }
+}
+
+TEST(CommandLine, ExportHelpNamesEveryDitheringMode) {
+    const cli::Command command = parse({"export", "--help"});
+    const auto* help = std::get_if<cli::ShowText>(&command);
+    ASSERT_NE(help, nullptr);
+    // A whole word: "sierra" is not found in "sierra-lite".
+    const auto has_word = [&](const std::string& word) {
+        for (std::size_t at = help->text.find(word); at != std::string::npos; at = help->text.find(word, at + 1)) {
+            const char before = at == 0 ? ' ' : help->text[at - 1];
+            const char after = at + word.size() < help->text.size() ? help->text[at + word.size()] : ' ';
+            if (std::string(" \n").find(before) != std::string::npos &&
+                std::string(" \n,;").find(after) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const core::Dither dither : core::all_dithers()) {
+        const std::string id = core::dither_id(dither);
+        EXPECT_TRUE(has_word(id)) << id << " is not in:\n" << help->text;
     }
 }
 
@@ -241,6 +307,79 @@ TEST(CommandLine, SelectionAsLongAsAnArgumentMayBe) {
         EXPECT_EQ(options->selection->top, c.expected->top) << c.what;
         EXPECT_EQ(options->selection->right, c.expected->right) << c.what;
         EXPECT_EQ(options->selection->bottom, c.expected->bottom) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct ResultCase {
+    std::vector<std::string> args;
+    core::Shape shape;
+    core::Method method;
+    core::ColourAdjustments colours;
+};
+
+TEST(CommandLine, ShapeMethodAndColourOptions) {
+    const ResultCase cases[] = {
+        {{"export", "a.jpg"}, core::Shape::square, core::Method::box, {}},
+        {{"export", "--shape", "keep", "a.jpg"}, core::Shape::keep, core::Method::box, {}},
+        {{"export", "--shape=square", "--method=dominant", "a.jpg"}, core::Shape::square, core::Method::dominant, {}},
+        {{"export", "--method", "detail", "a.jpg"}, core::Shape::square, core::Method::detail, {}},
+        {{"export", "a.jpg", "--method", "perceptual"}, core::Shape::square, core::Method::perceptual, {}},
+        {{"export", "--method", "box", "a.jpg"}, core::Shape::square, core::Method::box, {}},
+        {{"export", "--brightness", "-20", "--contrast", "35", "--saturation", "+100", "a.jpg"},
+         core::Shape::square,
+         core::Method::box,
+         {-20, 35, 100}},
+        {{"export", "--brightness=100", "--contrast=-100", "--saturation=-100", "a.jpg"},
+         core::Shape::square,
+         core::Method::box,
+         {100, -100, -100}},
+        {{"export", "--saturation", "0", "--shape", "keep", "--method", "dominant", "a.jpg"},
+         core::Shape::keep,
+         core::Method::dominant,
+         {}},
+    };
+    for (const ResultCase& c : cases) {
+        const std::string line = "tessora " + joined(c.args);
+        const cli::Command command = parse(c.args);
+        if (const auto* usage = std::get_if<cli::UsageError>(&command)) ADD_FAILURE() << line << ": " << usage->text;
+        const auto* options = std::get_if<cli::ExportOptions>(&command);
+        ASSERT_NE(options, nullptr) << line;
+        EXPECT_EQ(options->shape, c.shape) << line;
+        EXPECT_EQ(options->method, c.method) << line;
+        EXPECT_EQ(options->colours.brightness, c.colours.brightness) << line;
+        EXPECT_EQ(options->colours.contrast, c.colours.contrast) << line;
+        EXPECT_EQ(options->colours.saturation, c.colours.saturation) << line;
+        EXPECT_EQ(options->pictures, std::vector<std::string>{"a.jpg"}) << line;
+    }
+}
+
+TEST(CommandLine, BadShapeMethodAndColourValues) {
+    const UsageCase cases[] = {
+        {{"export", "--shape", "wide", "a.jpg"}, "--shape takes square, keep, not \"wide\""},
+        {{"export", "--shape", "Keep", "a.jpg"}, "\"Keep\""},
+        {{"export", "--method", "blur", "a.jpg"}, "--method takes box, dominant, detail, perceptual, not \"blur\""},
+        {{"export", "--method", "", "a.jpg"}, "--method takes"},
+        {{"export", "a.jpg", "--method"}, "--method"},
+        {{"export", "--brightness", "101", "a.jpg"}, "--brightness takes a whole number from -100 to 100, not \"101\""},
+        {{"export", "--contrast", "-101", "a.jpg"}, "--contrast takes a whole number from -100 to 100, not \"-101\""},
+        {{"export", "--saturation", "abc", "a.jpg"}, "--saturation takes a whole number from -100 to 100, not \"abc\""},
+        {{"export", "--saturation", "1.5", "a.jpg"}, "\"1.5\""},
+        {{"export", "--brightness", "", "a.jpg"}, "--brightness takes"},
+        {{"export", "--contrast", "0100", "a.jpg"}, "\"0100\""},
+    };
+    for (const UsageCase& c : cases) {
+        const std::string line = "tessora " + joined(c.args);
+        const cli::Command command = parse(c.args);
+        const auto* usage = std::get_if<cli::UsageError>(&command);
+        ASSERT_NE(usage, nullptr) << line << " was taken";
+        EXPECT_NE(usage->text.find(c.mentions), std::string::npos) << line << ": " << usage->text;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(cli::run_command(command, out, err, false), 2) << line;
     }
 }
 

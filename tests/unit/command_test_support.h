@@ -49,12 +49,12 @@ inline void write_test_picture(const std::string& path, int width, int height) {
 
 // A document loaded from a `width` x `height` PNG written into `folder`.
 // Without a graphic context the display images stay on the CPU.
-inline std::unique_ptr<ImageDocument> load_test_document(const ScratchFolder& folder, int width, int height,
-                                                         const std::string& name = "picture.png") {
+inline std::unique_ptr<editor::ImageDocument> load_test_document(const ScratchFolder& folder, int width, int height,
+                                                                 const std::string& name = "picture.png") {
     const std::string path = folder.file(name);
     write_test_picture(path, width, height);
-    auto document = std::make_unique<ImageDocument>();
-    if (!document->load(path, gfx::Canvas())) throw std::runtime_error("could not load " + path);
+    auto document = std::make_unique<editor::ImageDocument>();
+    if (!document->load(path)) throw std::runtime_error("could not load " + path);
     return document;
 }
 
@@ -62,16 +62,16 @@ inline std::unique_ptr<ImageDocument> load_test_document(const ScratchFolder& fo
 // dialogs back when it goes. A dialog the script did not expect fails the test.
 class ScriptedDialogs {
 public:
-    ScriptedDialogs() : saved_(dialogs()) {
-        dialogs().open_file = [this](std::string start_folder) {
+    ScriptedDialogs() : saved_(dialogs::dialogs()) {
+        dialogs::dialogs().open_file = [this](std::string start_folder) {
             open_requests.push_back(start_folder);
             return next_path(open_answers, "open_file");
         };
-        dialogs().save_file = [this](std::string start_folder, std::string proposed_name) {
+        dialogs::dialogs().save_file = [this](std::string start_folder, std::string proposed_name) {
             save_requests.push_back({start_folder, proposed_name});
             return next_path(save_answers, "save_file");
         };
-        dialogs().ask_yes_no = [this](std::string text, std::string caption) {
+        dialogs::dialogs().ask_yes_no = [this](std::string text, std::string caption) {
             log.push_back("ask_yes_no: " + text + " | " + caption);
             if (yes_no_answers.empty()) {
                 ADD_FAILURE() << "unexpected question: " << text;
@@ -81,12 +81,12 @@ public:
             yes_no_answers.pop_front();
             return answer;
         };
-        dialogs().show_error = [this](std::string text, std::string caption) {
+        dialogs::dialogs().show_error = [this](std::string text, std::string caption) {
             log.push_back("show_error");
             errors.push_back({text, caption});
         };
     }
-    ~ScriptedDialogs() { dialogs() = saved_; }
+    ~ScriptedDialogs() { dialogs::dialogs() = saved_; }
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
@@ -120,7 +120,7 @@ private:
         return answer;
     }
 
-    Dialogs saved_;
+    dialogs::Dialogs saved_;
 };
 
 }  // namespace command_test

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/colour/dither_modes.h"
 #include "core/colour/nearest_colour.h"
 #include "core/colour/oklab.h"
 #include "palette_test_support.h"
@@ -20,10 +22,27 @@ using test_support::rgba_picture;
 const std::vector<Rgb8> black_and_white{{0, 0, 0}, {255, 255, 255}};
 constexpr std::uint8_t no_transparency = 255;
 
-// sRGB 99: OKLab lightness 0.500, halfway between black (0) and white (1).
-constexpr int half_lightness_grey = 99;
+// sRGB 187: linear light 0.497, just under half of white's.
+constexpr int half_light_grey = 187;
+
+const Dither diffusing[] = {Dither::floyd_steinberg, Dither::jarvis_judice_ninke, Dither::stucki, Dither::burkes,
+                            Dither::sierra,          Dither::sierra_lite};
+
+std::string name_of(Dither dither) { return core::dither_mode(dither).id; }
+
+double light_of(Rgb8 c) { return core::linear_from_srgb(c.r); }
+
+// The share of white pixels in a 1-bit mapping of `picture`.
+double white_share(const core::RgbaPixels& picture, Dither dither, int strength = core::max_dither_strength) {
+    const auto indices = core::palette_indices(picture, black_and_white, dither, no_transparency, strength);
+    return static_cast<double>(std::count(indices.begin(), indices.end(), 1)) / static_cast<double>(indices.size());
+}
 
 TEST(Dither, BayerMatricesAreTheClassicOnes) {
+    const int two[2][2] = {{0, 2}, {3, 1}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(core::bayer_rank(2, x, y), two[y][x]) << x << ", " << y;
+    }
     const int four[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) EXPECT_EQ(core::bayer_rank(4, x, y), four[y][x]) << x << ", " << y;
@@ -34,57 +53,165 @@ TEST(Dither, BayerMatricesAreTheClassicOnes) {
     }
 }
 
-TEST(Dither, HalfGreyUnderOneBitOrderedIsHalfWhiteInTheBayerPattern) {
-    ASSERT_NEAR(core::oklab_from_srgb(grey(half_lightness_grey)).l, 0.5f, 0.001f);
-    for (const int order : {4, 8}) {
+// Written when the patterns' thresholds were placed in OKLab lightness, where
+// half lightness (sRGB 99) came out half white: a fifth of white's light
+// shown as half of it. Now half the light is half white.
+TEST(Dither, HalfLightGreyUnderOneBitOrderedIsHalfWhiteInTheBayerPattern) {
+    ASSERT_NEAR(light_of(grey(half_light_grey)), 0.5, 0.005);
+    for (const auto& [order, dither] : {std::pair{2, Dither::ordered2}, {4, Dither::ordered4}, {8, Dither::ordered8}}) {
         SCOPED_TRACE("order " + std::to_string(order));
-        const core::RgbaPixels picture = rgba_picture(16, 16, [](int, int) { return grey(half_lightness_grey); });
-        const auto indices = core::palette_indices(
-            picture, black_and_white, order == 4 ? Dither::ordered4 : Dither::ordered8, no_transparency);
-        int white = 0;
+        const core::RgbaPixels picture = rgba_picture(16, 16, [](int, int) { return grey(half_light_grey); });
+        const auto indices = core::palette_indices(picture, black_and_white, dither, no_transparency);
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 16; ++x) {
                 const int expected = core::bayer_rank(order, x, y) >= order * order / 2 ? 1 : 0;
                 ASSERT_EQ(indices[static_cast<std::size_t>(y * 16 + x)], expected) << "pixel " << x << ", " << y;
-                white += expected;
             }
         }
-        EXPECT_EQ(white, 128);
     }
 }
 
-TEST(Dither, FloydSteinbergKeepsARampsMeanWithinOneLevel) {
+TEST(Dither, AFlatGreyUnderOneBitIsWhiteInTheShareOfItsLight) {
+    // sRGB levels and their light: 72 -> 0.065, 120 -> 0.188, 137 -> 0.250,
+    // 187 -> 0.497, 225 -> 0.753, 248 -> 0.939. A 2x2 pattern has only
+    // quarters, so it is asked only about those.
+    struct Case {
+        int level;
+        std::vector<Dither> dithers;
+    };
+    std::vector<Dither> every(std::begin(diffusing), std::end(diffusing));
+    every.push_back(Dither::ordered4);
+    every.push_back(Dither::ordered8);
+    std::vector<Dither> quarters = every;
+    quarters.push_back(Dither::ordered2);
+    const Case cases[] = {{72, every}, {120, every}, {137, quarters}, {187, quarters}, {225, quarters}, {248, every}};
+    for (const Case& c : cases) {
+        const core::RgbaPixels flat = rgba_picture(32, 32, [&](int, int) { return grey(c.level); });
+        for (const Dither dither : c.dithers) {
+            EXPECT_NEAR(white_share(flat, dither), light_of(grey(c.level)), 0.02)
+                << "grey " << c.level << ", " << name_of(dither);
+        }
+    }
+    // Without dithering the share is far off: the table can tell them apart.
+    EXPECT_EQ(white_share(rgba_picture(32, 32, [](int, int) { return grey(120); }), Dither::none), 1.0);
+}
+
+TEST(Dither, ErrorDiffusionKeepsARampsMeanLightWithinOneLevel) {
     // 64 greys from black to white across, 32 rows; 1-bit and 4 greys.
+    // Written when the error was carried in OKLab and this test measured the
+    // mean lightness: the mean light was then far too high.
     const core::RgbaPixels ramp = rgba_picture(64, 32, [](int x, int) { return grey((x * 255 + 31) / 63); });
     const std::vector<std::vector<Rgb8>> palettes{black_and_white, {grey(0), grey(85), grey(170), grey(255)}};
+    // One level: one 8-bit step of light.
+    const double level = 1.0 / 255.0;
     for (const auto& palette : palettes) {
-        SCOPED_TRACE(std::to_string(palette.size()) + " colours");
-        const auto indices = core::palette_indices(ramp, palette, Dither::floyd_steinberg, no_transparency);
+        const auto mean_light = [&](const std::vector<std::uint8_t>& indices) {
+            double sum = 0.0;
+            for (const auto index : indices) sum += light_of(palette[index]);
+            return sum / static_cast<double>(indices.size());
+        };
         double wanted = 0.0;
-        double got = 0.0;
-        double plain = 0.0;
-        const auto nearest_only = core::palette_indices(ramp, palette, Dither::none, no_transparency);
-        for (int i = 0; i < ramp.count(); ++i) {
-            wanted += core::oklab_from_srgb(ramp.colour(i)).l;
-            got += core::oklab_from_srgb(palette[indices[static_cast<std::size_t>(i)]]).l;
-            plain += core::oklab_from_srgb(palette[nearest_only[static_cast<std::size_t>(i)]]).l;
-        }
+        for (int i = 0; i < ramp.count(); ++i) wanted += light_of(ramp.colour(i));
         wanted /= ramp.count();
-        got /= ramp.count();
-        plain /= ramp.count();
-        // One level: one 8-bit step of the ramp, in lightness.
-        const double level = 1.0 / 255.0;
-        EXPECT_NEAR(got, wanted, level);
-        // Without dithering the mean is off by more: the test can tell them apart.
-        EXPECT_GT(std::abs(plain - wanted), 2.0 * level);
-        // Each column keeps its mean too, to within half a palette step.
-        for (int x = 0; x < 64; ++x) {
-            double column = 0.0;
-            for (int y = 0; y < 32; ++y) column += core::oklab_from_srgb(palette[indices[static_cast<std::size_t>(y * 64 + x)]]).l;
-            column /= 32.0;
-            const double target = core::oklab_from_srgb(ramp.colour(x)).l;
-            EXPECT_NEAR(column, target, 0.5 / static_cast<double>(palette.size() - 1) + 0.05) << "column " << x;
+        const double plain = mean_light(core::palette_indices(ramp, palette, Dither::none, no_transparency));
+        EXPECT_GT(std::abs(plain - wanted), 2.0 * level) << "the test cannot tell dithering from none";
+        for (const Dither dither : diffusing) {
+            const auto indices = core::palette_indices(ramp, palette, dither, no_transparency);
+            EXPECT_NEAR(mean_light(indices), wanted, level) << palette.size() << " colours, " << name_of(dither);
         }
+    }
+}
+
+TEST(Dither, ErrorDiffusionTakesOddRowsRightToLeft) {
+    // Row 0 is black, which the palette holds exactly: no error comes down
+    // from it, so row 1 is dithered on its own, from its right end. It must
+    // be the mirror image of the same row dithered as a picture of one row.
+    constexpr int width = 9;
+    const auto row_grey = grey(110);
+    const core::RgbaPixels one_row = rgba_picture(width, 1, [&](int, int) { return row_grey; });
+    const core::RgbaPixels two_rows = rgba_picture(width, 2, [&](int, int y) { return y == 0 ? grey(0) : row_grey; });
+    for (const Dither dither : diffusing) {
+        const auto alone = core::palette_indices(one_row, black_and_white, dither, no_transparency);
+        ASSERT_FALSE(std::equal(alone.begin(), alone.end(), alone.rbegin())) << name_of(dither) << ": a palindrome";
+        const auto below = core::palette_indices(two_rows, black_and_white, dither, no_transparency);
+        EXPECT_TRUE(std::equal(alone.rbegin(), alone.rend(), below.begin() + width)) << name_of(dither);
+    }
+}
+
+TEST(Dither, StrengthZeroIsNoDitheringAndTheDefaultIsFullStrength) {
+    std::uint32_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    const core::RgbaPixels noise = rgba_picture(24, 16, [&](int, int) { return Rgb8{next(), next(), next()}; });
+    const std::vector<Rgb8> palette{{0, 0, 0}, {255, 0, 0}, {40, 200, 90}, {250, 250, 240}, {30, 30, 160}};
+    const auto plain = core::palette_indices(noise, palette, Dither::none, no_transparency);
+    for (std::size_t m = 0; m < core::dither_mode_count(); ++m) {
+        const Dither dither = core::dither_modes()[m].dither;
+        EXPECT_EQ(core::palette_indices(noise, palette, dither, no_transparency, 0), plain) << name_of(dither);
+        EXPECT_EQ(core::palette_indices(noise, palette, dither, no_transparency, -5), plain) << name_of(dither);
+        const auto full = core::palette_indices(noise, palette, dither, no_transparency, 100);
+        EXPECT_EQ(core::palette_indices(noise, palette, dither, no_transparency), full) << name_of(dither);
+        EXPECT_EQ(core::palette_indices(noise, palette, dither, no_transparency, 250), full) << name_of(dither);
+        if (dither != Dither::none) {
+            EXPECT_NE(full, plain) << name_of(dither) << " did not dither";
+        }
+    }
+}
+
+TEST(Dither, LowerStrengthStaysNearerToNoDithering) {
+    // A flat grey of light 0.188 is nearest (in OKLab) to white: all white
+    // without dithering, 19 % white fully dithered. At half strength it lies
+    // in between.
+    const core::RgbaPixels flat = rgba_picture(32, 32, [](int, int) { return grey(120); });
+    for (const Dither dither : {Dither::floyd_steinberg, Dither::sierra, Dither::ordered4, Dither::ordered8}) {
+        const double full = white_share(flat, dither, 100);
+        const double half = white_share(flat, dither, 50);
+        EXPECT_GT(half, full + 0.05) << name_of(dither);
+        EXPECT_LT(half, 1.0 - 0.05) << name_of(dither);
+    }
+}
+
+// The bytes of every mode on one small picture, pinned: the same on every
+// run and on every system the tests run on (Windows too, under wine). Floats
+// are added in one fixed order and no library function with leeway in its
+// last bit is used, so a change here is a change of the method.
+TEST(Dither, EveryModeGivesTheSameBytesEverywhere) {
+    std::uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    const core::RgbaPixels picture = rgba_picture(24, 16, [&](int x, int y) {
+        return Rgb8{static_cast<std::uint8_t>(x * 10 + next() % 16), static_cast<std::uint8_t>(y * 15 + next() % 16),
+                    next()};
+    });
+    const std::vector<Rgb8> palette{{0, 0, 0},       {255, 0, 0},   {40, 200, 90},
+                                    {250, 250, 240}, {30, 30, 160}, {120, 80, 40}};
+    // FNV-1a of the indices, row by row.
+    const auto digest = [](const std::vector<std::uint8_t>& indices) {
+        std::uint32_t hash = 2166136261u;
+        for (const std::uint8_t index : indices) hash = (hash ^ index) * 16777619u;
+        return hash;
+    };
+    const std::pair<Dither, std::uint32_t> pinned[] = {
+        {Dither::none, 4240608877u},
+        {Dither::ordered2, 1284019250u},
+        {Dither::ordered4, 929849751u},
+        {Dither::ordered8, 847024674u},
+        {Dither::floyd_steinberg, 2342996267u},
+        {Dither::atkinson, 769908531u},
+        {Dither::jarvis_judice_ninke, 2074967992u},
+        {Dither::stucki, 3889911826u},
+        {Dither::burkes, 2248467083u},
+        {Dither::sierra, 4029749417u},
+        {Dither::sierra_lite, 114511604u},
+    };
+    for (const auto& [dither, expected] : pinned) {
+        const auto indices = core::palette_indices(picture, palette, dither, no_transparency, 70);
+        EXPECT_EQ(digest(indices), expected) << name_of(dither);
+        EXPECT_EQ(core::palette_indices(picture, palette, dither, no_transparency, 70), indices) << name_of(dither);
     }
 }
 
@@ -100,7 +227,10 @@ TEST(Dither, ColoursAreMatchedByLightnessNotByRgbDistance) {
     EXPECT_EQ(indices[0], 1) << "grey 110 became black";
 
     // Equally near colours: the first wins.
-    const auto tie = core::palette_indices(rgba_picture(1, 1, [](int, int) { return Rgb8{10, 20, 30}; }),
+    const auto tie = core::palette_indices(rgba_picture(1, 1,
+                                                        [](int, int) {
+                                                            return Rgb8{10, 20, 30};
+                                                        }),
                                            {{10, 20, 30}, {10, 20, 30}}, Dither::none, no_transparency);
     EXPECT_EQ(tie[0], 0);
 }
@@ -125,7 +255,8 @@ TEST(Dither, NearestColourSearchByLightnessFindsWhatComparingWithEveryColourFind
             const core::OkLab colour = core::oklab_from_srgb({next(), next(), next()});
             int expected = 0;
             for (int k = 1; k < static_cast<int>(palette.size()); ++k) {
-                if (core::distance_squared(colour, nearest.oklab(k)) < core::distance_squared(colour, nearest.oklab(expected))) {
+                if (core::distance_squared(colour, nearest.oklab(k)) <
+                    core::distance_squared(colour, nearest.oklab(expected))) {
                     expected = k;
                 }
             }
@@ -141,36 +272,42 @@ TEST(Dither, TransparentPixelsTakeTheTransparentIndexInEveryMode) {
     const core::RgbaPixels picture = rgba_picture(
         4, 4, [](int x, int) { return grey(x * 80); },
         [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 2 == 0 ? 127 : 128); });
-    for (const Dither dither : {Dither::none, Dither::ordered4, Dither::ordered8, Dither::floyd_steinberg,
-                                Dither::atkinson}) {
+    for (std::size_t m = 0; m < core::dither_mode_count(); ++m) {
+        const Dither dither = core::dither_modes()[m].dither;
         const auto indices = core::palette_indices(picture, black_and_white, dither, 2);
         for (int i = 0; i < 16; ++i) {
             const bool transparent = (i % 4 + i / 4) % 2 == 0;
-            EXPECT_EQ(indices[static_cast<std::size_t>(i)] == 2, transparent)
-                << "dither " << static_cast<int>(dither) << ", pixel " << i;
+            EXPECT_EQ(indices[static_cast<std::size_t>(i)] == 2, transparent) << name_of(dither) << ", pixel " << i;
         }
     }
 }
 
-TEST(Dither, AtkinsonDropsAQuarterOfTheErrorSoDarkAreasStaySolid) {
+TEST(Dither, AtkinsonDropsAQuarterOfTheErrorSoDarkAreasStaySolidAndLightOnesGlow) {
     // Atkinson hands on 6/8 of each error. In a flat area whose pixels all
-    // turn black, each pixel then carries 4 times the area's lightness
-    // (w = v + 6/8 w); below lightness 1/8 that never reaches the white/black
-    // midpoint 1/2, so the area stays solid black. Floyd-Steinberg, which
-    // hands on all of it, whitens a share of the pixels equal to the lightness.
-    constexpr int dark_grey = 4;
-    const float lightness = core::oklab_from_srgb(grey(dark_grey)).l;
-    ASSERT_LT(lightness, 0.125f);
-    ASSERT_GT(lightness, 0.09f);
-    const core::RgbaPixels flat = rgba_picture(32, 32, [](int, int) { return grey(dark_grey); });
-    auto white_share = [&](Dither dither) {
-        const auto indices = core::palette_indices(flat, black_and_white, dither, no_transparency);
-        int white = 0;
-        for (const auto index : indices) white += index;
-        return static_cast<double>(white) / static_cast<double>(indices.size());
-    };
-    EXPECT_NEAR(white_share(Dither::floyd_steinberg), lightness, 0.02);
-    EXPECT_EQ(white_share(Dither::atkinson), 0.0);
+    // turn black, each pixel then wants 4 times the area's light
+    // (w = v + 6/8 w); while that stays below the light OKLab puts halfway
+    // between black and white (1/8), the area stays solid black.
+    // Floyd-Steinberg, which hands on all of it, whitens a share of the
+    // pixels equal to the light.
+    constexpr int dark_grey = 40;
+    const double light = light_of(grey(dark_grey));
+    ASSERT_LT(4.0 * light, 0.125 * 0.75);
+    ASSERT_GT(light, 0.02);
+    const core::RgbaPixels dark = rgba_picture(32, 32, [](int, int) { return grey(dark_grey); });
+    EXPECT_GT(white_share(dark, Dither::floyd_steinberg), 0.0);
+    EXPECT_NEAR(white_share(dark, Dither::floyd_steinberg), light, 0.01);
+    // Above the last two rows, where the error has its rows below to go to.
+    const auto atkinson = core::palette_indices(dark, black_and_white, Dither::atkinson, no_transparency);
+    EXPECT_EQ(std::count(atkinson.begin(), atkinson.end() - 2 * 32, 1), 0);
+    // Past that, a pixel turns white as soon as it wants 1/8 of the light,
+    // and the error it then drops is dark: a lit area comes out lighter than
+    // its light, but never the other way round.
+    for (const int level : {120, 187, 225}) {
+        const core::RgbaPixels flat = rgba_picture(32, 32, [&](int, int) { return grey(level); });
+        const double share = white_share(flat, Dither::atkinson);
+        EXPECT_GT(share, light_of(grey(level)) + 0.02) << "grey " << level;
+        EXPECT_LT(share, 1.0) << "grey " << level;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "editor/display_image.h"
 #include "core/free_image_bitmap.h"
+#include "editor/editor_view.h"
 #include "editor/image_document.h"
 #include "test_files.h"
 
@@ -33,8 +34,7 @@ inline constexpr Bgra blue{255, 0, 0, 255};
 
 // A 24-bit (or 32-bit) bitmap whose pixel at picture position (x, y), y down
 // from the top row, is colour(x, y).
-inline core::FreeImageBitmap make_bitmap(int width, int height, int bpp,
-                                             const std::function<Bgra(int, int)>& colour) {
+inline core::FreeImageBitmap make_bitmap(int width, int height, int bpp, const std::function<Bgra(int, int)>& colour) {
     core::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, bpp));
     if (!bitmap) return bitmap;
     const int bytes = bpp / 8;
@@ -52,12 +52,14 @@ inline core::FreeImageBitmap make_bitmap(int width, int height, int bpp,
     return bitmap;
 }
 
-// The zoomed image, drawn 2^zoom times larger with nearest sampling (each
-// pixel repeated into a square), holds output `zoom`'s display pixels.
-inline void expect_zoomed_image_shows_output(const ImageDocument& document) {
+// The view's zoomed image, drawn 2^zoom times larger with nearest sampling
+// (each pixel repeated into a square), holds output `zoom`'s display pixels.
+inline void expect_zoomed_image_shows_output(editor::EditorView& view) {
+    const editor::ImageDocument& document = view.document();
     const int factor = 1 << document.zoom();
-    const base::PixelBuffer& small = document.output_image().pixels();
-    const gfx::Image expected_image = editor::display_image_from_bitmap(document.pixelation().output(document.zoom()), gfx::Canvas());
+    const base::PixelBuffer& small = view.output_image().pixels();
+    const gfx::Image expected_image =
+        editor::display_image_from_bitmap(document.pixelation().output(document.zoom()), gfx::Canvas());
     const base::PixelBuffer& expected = expected_image.pixels();
     ASSERT_EQ(expected.width(), small.width() * factor) << "zoom " << document.zoom();
     ASSERT_EQ(expected.height(), small.height() * factor) << "zoom " << document.zoom();
@@ -73,7 +75,7 @@ inline void expect_zoomed_image_shows_output(const ImageDocument& document) {
     }
 }
 
-inline void set_zoom(ImageDocument& document, int zoom) {
+inline void set_zoom(editor::ImageDocument& document, int zoom) {
     while (document.zoom() < zoom) document.zoom_in();
     while (document.zoom() > zoom) document.zoom_out();
 }
@@ -92,18 +94,18 @@ inline Bgra pixel_at(FIBITMAP* bitmap, int x, int y) {
 }
 
 inline std::string describe(const Bgra& c) {
-    return "(b " + std::to_string(c.b) + ", g " + std::to_string(c.g) + ", r " + std::to_string(c.r) +
-           ", a " + std::to_string(c.a) + ")";
+    return "(b " + std::to_string(c.b) + ", g " + std::to_string(c.g) + ", r " + std::to_string(c.r) + ", a " +
+           std::to_string(c.a) + ")";
 }
 
 // A document on a given picture, as if loaded, without files or a display:
 // selection (0, 0, W, H) at the given target size.
-inline void adopt_picture(ImageDocument& document, core::FreeImageBitmap picture, int target = 32) {
+inline void adopt_picture(editor::ImageDocument& document, core::FreeImageBitmap picture, int target = 32) {
     const float width = static_cast<float>(FreeImage_GetWidth(picture.get()));
     const float height = static_cast<float>(FreeImage_GetHeight(picture.get()));
     core::LoadedPicture loaded;
     loaded.bitmap = std::move(picture);
-    ASSERT_TRUE(document.open(std::move(loaded), gfx::Canvas()));
+    ASSERT_TRUE(document.open(std::move(loaded)));
     document.set_selection_and_size(base::RectF{0.0f, 0.0f, width, height}, target, target);
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "command_test_support.h"
-#include "editor/image_document.h"
 #include "editor/editor_layout.h"
+#include "editor/editor_view.h"
+#include "editor/image_document.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ std::ostream& operator<<(std::ostream& out, const Selection& s) {
     return out << "(" << s.left << ", " << s.top << ")-(" << s.right << ", " << s.bottom << ")";
 }
 
-Selection selection_of(const ImageDocument& document) {
+Selection selection_of(const editor::ImageDocument& document) {
     const base::Rect& r = document.selection();
     return {r.left, r.top, r.right, r.bottom};
 }
 
-void select(ImageDocument& document, Selection s) {
+void select(editor::ImageDocument& document, Selection s) {
     document.set_selection_and_size(base::RectF{static_cast<float>(s.left), static_cast<float>(s.top),
-                                               static_cast<float>(s.right), static_cast<float>(s.bottom)},
+                                                static_cast<float>(s.right), static_cast<float>(s.bottom)},
                                     -1, -1);
     ASSERT_EQ(selection_of(document), s) << "test set-up";
 }
@@ -40,7 +41,8 @@ class EditingCommands : public ::testing::Test {
 protected:
     ScratchFolder folder;
     // Preview 300 x 200, both scale factors 2.0.
-    std::unique_ptr<ImageDocument> document = command_test::load_test_document(folder, 600, 400);
+    std::unique_ptr<editor::ImageDocument> document = command_test::load_test_document(folder, 600, 400);
+    editor::EditorView view{*document, gfx::Canvas()};
 };
 
 TEST_F(EditingCommands, TargetSizeDoublesAndHalvesWithinOneTo64) {
@@ -56,13 +58,13 @@ TEST_F(EditingCommands, TargetSizeDoublesAndHalvesWithinOneTo64) {
         document->grow_target();
         EXPECT_EQ(document->target_size(), row.after_plus);
         EXPECT_EQ(document->target_size(), row.after_plus);
-        EXPECT_EQ(document->output_image().width(), row.after_plus) << "outputs rebuilt";
+        EXPECT_EQ(view.output_image().width(), row.after_plus) << "outputs rebuilt";
 
         set_target(row.before);
         document->shrink_target();
         EXPECT_EQ(document->target_size(), row.after_minus);
         EXPECT_EQ(document->target_size(), row.after_minus);
-        EXPECT_EQ(document->output_image().width(), row.after_minus) << "outputs rebuilt";
+        EXPECT_EQ(view.output_image().width(), row.after_minus) << "outputs rebuilt";
 
         EXPECT_EQ(selection_of(*document), (Selection{0, 0, 600, 400})) << "size steps keep the selection";
     }

@@ -56,21 +56,61 @@ TEST(EditorLayout, PlacesResultsAndCaptions) {
         base::PointF selection_caption;
     };
     const Row rows[] = {
-        {"defaults: 32x32, zoom index 2", 32, 32, 4, 300.0f,
-         {30, 366, 62, 334}, {30, 381}, {350, 364, 478, 236}, {350, 379}, {10, 325}},
-        {"1x1, zoom index 0", 1, 1, 1, 150.0f,
-         {30, 350, 31, 349}, {30, 365}, {350, 300, 351, 299}, {350, 315}, {10, 175}},
-        {"64x64, zoom index 4: past the window's edges", 64, 64, 16, 300.0f,
-         {30, 382, 94, 318}, {30, 397}, {350, 812, 1374, -212}, {350, 827}, {10, 325}},
-        {"64x64, zoom index 2", 64, 64, 4, 200.0f,
-         {30, 382, 94, 318}, {30, 397}, {350, 428, 606, 172}, {350, 443}, {10, 225}},
-        {"odd height: halving drops the remainder", 1, 1, 2, 183.5f,
-         {30, 350, 31, 349}, {30, 365}, {350, 301, 352, 299}, {350, 316}, {10, 208.5f}},
+        {"defaults: 32x32, zoom index 2",
+         32,
+         32,
+         4,
+         300.0f,
+         {30, 366, 62, 334},
+         {30, 381},
+         {350, 364, 478, 236},
+         {350, 379},
+         {10, 325}},
+        {"1x1, zoom index 0",
+         1,
+         1,
+         1,
+         150.0f,
+         {30, 350, 31, 349},
+         {30, 365},
+         {350, 300, 351, 299},
+         {350, 315},
+         {10, 175}},
+        {"64x64, zoom index 4: past the window's edges",
+         64,
+         64,
+         16,
+         300.0f,
+         {30, 382, 94, 318},
+         {30, 397},
+         {350, 812, 1374, -212},
+         {350, 827},
+         {10, 325}},
+        {"64x64, zoom index 2",
+         64,
+         64,
+         4,
+         200.0f,
+         {30, 382, 94, 318},
+         {30, 397},
+         {350, 428, 606, 172},
+         {350, 443},
+         {10, 225}},
+        {"odd height: halving drops the remainder",
+         1,
+         1,
+         2,
+         183.5f,
+         {30, 350, 31, 349},
+         {30, 365},
+         {350, 301, 352, 299},
+         {350, 316},
+         {10, 208.5f}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const editor::EditorLayout layout =
-            editor::editor_layout(row.width, row.height, row.zoom_factor, base::RectF{10.0f, 10.0f, 310.0f, 10.0f + row.preview_height});
+        const editor::EditorLayout layout = editor::editor_layout(
+            row.width, row.height, row.zoom_factor, base::RectF{10.0f, 10.0f, 310.0f, 10.0f + row.preview_height});
         // Whole numbers: the results lie exactly on the pixel grid.
         EXPECT_TRUE(same(row.true_size, layout.true_size_rect));
         EXPECT_TRUE(same(row.size_caption, layout.size_caption));

@@ -12,11 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/save_with_dialog.h"
 #include "cli/command_line.h"
 #include "cli/run_command.h"
 #include "command_test_support.h"
+#include "core/files/output_files.h"
 #include "core/palettes/builtin_palettes.h"
 #include "core/palettes/palette_names.h"
+#include "core/picture/load_picture.h"
+#include "core/pixelation.h"
 #include "editor/image_document.h"
 #include "messages/messages.h"
 #include "test_files.h"
@@ -86,7 +90,7 @@ struct IdentityCase {
     int height;
     std::optional<base::Rect> selection;  // none: the whole picture, as loaded
     int size;
-    const char* base;  // the name chosen in the save dialog, without ".png"
+    const char* base;             // the name chosen in the save dialog, without ".png"
     const char* palette = "off";  // chosen with P before the picture was loaded
     const char* dither = "none";
 };
@@ -111,8 +115,7 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
     };
     for (const IdentityCase& c : cases) {
         const std::string name = std::string(c.picture) + (c.selection ? " " + selection_argument(*c.selection) : "") +
-                                 " size " + std::to_string(c.size) +
-                                 " palette " + c.palette + " dither " + c.dither;
+                                 " size " + std::to_string(c.size) + " palette " + c.palette + " dither " + c.dither;
         ScratchFolder pictures;
         ScratchFolder editor_folder;
         ScratchFolder command_folder;
@@ -130,8 +133,8 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
         }
 
         ScriptedDialogs dialog;
-        ImageDocument document;
-        ASSERT_TRUE(document.load(picture, gfx::Canvas())) << name;
+        editor::ImageDocument document;
+        ASSERT_TRUE(document.load(picture)) << name;
         // As the program does for a palette chosen before the picture came:
         // set right after loading, before the selection changes.
         const auto palette = core::palette_by_name(c.palette, core::builtin_palettes());
@@ -141,10 +144,10 @@ TEST(ExportCommand, WritesWhatTheProgramsSaveWrites) {
         const base::Rect selection = c.selection.value_or(base::Rect{0, 0, c.width, c.height});
         document.set_selection_and_size(
             base::RectF{static_cast<float>(selection.left), static_cast<float>(selection.top),
-                       static_cast<float>(selection.right), static_cast<float>(selection.bottom)},
+                        static_cast<float>(selection.right), static_cast<float>(selection.bottom)},
             c.size, c.size);
         dialog.save_answers.push_back(editor_folder.file(std::string(c.base) + ".png"));
-        ASSERT_EQ(document.save_outputs().outcome, ImageDocument::SaveResult::Outcome::saved) << name;
+        ASSERT_EQ(app::save_with_dialog(document).outcome, app::SaveResult::Outcome::saved) << name;
 
         std::vector<std::string> args{"--size", std::to_string(c.size), "--output", command_folder.file(c.base)};
         if (std::string(c.palette) != "off") args.insert(args.end(), {"--palette", c.palette});
@@ -174,9 +177,7 @@ public:
     }
     DataHome(const DataHome&) = delete;
     DataHome& operator=(const DataHome&) = delete;
-    ~DataHome() {
-        test_files::set_environment(variable, old_ ? old_->c_str() : nullptr);
-    }
+    ~DataHome() { test_files::set_environment(variable, old_ ? old_->c_str() : nullptr); }
 
 private:
     static constexpr const char* variable = "XDG_DATA_HOME";
@@ -225,12 +226,14 @@ TEST(ExportCommand, PaletteFilesByPathAndByName) {
         std::string palette;
         std::string mentions;
     } refused[] = {
-        {"sunrise", "--palette takes off, 1bit, grey4, grey16, gameboy, pico8, cga, adaptive4, adaptive8, "
-                    "adaptive16, adaptive32, sunset or a palette file's path, not \"sunrise\""},
+        {"sunrise",
+         "--palette takes off, 1bit, grey4, grey16, gameboy, pico8, cga, adaptive4, adaptive8, "
+         "adaptive16, adaptive32, adaptive64, sunset, adaptiveN for N from 2 to 256 or a palette file's "
+         "path, not \"sunrise\""},
         {"broken", "not \"broken\""},
         {"PICO8", "not \"PICO8\""},
         {palettes + "broken.hex", "\"" + palettes + "broken.hex\" is not a palette file (" +
-                                       messages::palette_file_error_text(broken_error) + ")"},
+                                      messages::palette_file_error_text(broken_error) + ")"},
         {folder.file("missing.gpl"), "not \"" + folder.file("missing.gpl") + "\""},
     };
     for (const auto& c : refused) {
@@ -242,20 +245,34 @@ TEST(ExportCommand, PaletteFilesByPathAndByName) {
 }
 
 // A selection that does not fit is that picture's failure, never clamped:
-// nothing is written, and the message gives the picture and its size.
+// nothing is written, and the message gives the picture and what is wrong:
+// the picture's size, or the four numbers' own fault.
 TEST(ExportCommand, SelectionOutsideThePictureFailsThatPicture) {
-    const char* selections[] = {"0,0,101,80", "0,0,100,81", "-1,0,50,50", "0,-1,50,50",
-                                "10,10,10,20", "30,10,20,20", "200,200,300,300"};
+    const char* const outside = "does not fit inside the picture (100 x 80 pixels)";
+    const struct {
+        const char* selection;
+        const char* mentions;
+    } cases[] = {
+        {"0,0,101,80", outside},
+        {"0,0,100,81", outside},
+        {"-1,0,50,50", outside},
+        {"0,-1,50,50", outside},
+        {"200,200,300,300", outside},
+        {"10,10,10,20", "selects nothing: right equals left"},
+        {"10,10,10,10", "selects nothing: right equals left"},
+        {"10,10,20,10", "selects nothing: bottom equals top"},
+        {"30,10,20,20", "is turned round: right (20) is left of left (30)"},
+        {"100,100,50,50", "is turned round: right (50) is left of left (100) and bottom (50) is above top (100)"},
+    };
     ScratchFolder folder;
     const std::string picture = folder.file("p.png");
     command_test::write_test_picture(picture, 100, 80);
-    for (const char* selection : selections) {
-        const Outcome result = run({"--select", selection, "--output", folder.file("out"), picture});
-        EXPECT_EQ(result.exit_code, 1) << selection;
-        EXPECT_NE(result.err.find(picture + ": "), std::string::npos) << selection << ": " << result.err;
-        EXPECT_NE(result.err.find("does not fit inside the picture (100 x 80 pixels)"), std::string::npos)
-            << selection << ": " << result.err;
-        EXPECT_FALSE(has_any_file(folder.file("out"))) << selection;
+    for (const auto& c : cases) {
+        const Outcome result = run({"--select", c.selection, "--output", folder.file("out"), picture});
+        EXPECT_EQ(result.exit_code, 1) << c.selection;
+        EXPECT_NE(result.err.find(picture + ": "), std::string::npos) << c.selection << ": " << result.err;
+        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << c.selection << ": " << result.err;
+        EXPECT_FALSE(has_any_file(folder.file("out"))) << c.selection;
     }
     // The whole picture, touching every edge, fits.
     EXPECT_EQ(run({"--select", "0,0,100,80", "--output", folder.file("out"), picture}).exit_code, 0);
@@ -313,18 +330,33 @@ TEST(ExportCommand, SameBaseNameTwiceIsAUsageError) {
     ScratchFolder folder;
     fs::create_directories(folder.file("a"));
     fs::create_directories(folder.file("b"));
-    for (const char* name : {"a/x.png", "b/x.png", "a/x.jpg", "a/y.png"}) {
+    for (const char* name : {"a/x.png", "b/x.png", "a/x.jpg", "a/y.png", "b/z.png"}) {
         command_test::write_test_picture(folder.file(name), 20, 20);
     }
+    // A linked folder, and an earlier output file with a second name in another folder
+    // (links as POSIX systems make them; Windows needs rights for them).
+    command_test::write_test_picture(folder.file("b/z_1.png"), 1, 1);
+#ifndef _WIN32
+    fs::create_directory_symlink(folder.file("a"), folder.file("alias"));
+    fs::create_hard_link(folder.file("b/z_1.png"), folder.file("a/y_1.png"));
+#endif
     const std::string out = folder.file("out");
     const struct {
         std::vector<std::string> args;
         const char* first;
         const char* second;
     } cases[] = {
-        {{"--output", out, folder.file("a/y.png"), folder.file("a/x.png"), folder.file("b/x.png")}, "a/x.png", "b/x.png"},
+        {{"--output", out, folder.file("a/y.png"), folder.file("a/x.png"), folder.file("b/x.png")},
+         "a/x.png",
+         "b/x.png"},
         {{folder.file("a/x.png"), folder.file("a/y.png"), folder.file("a/x.jpg")}, "a/x.png", "a/x.jpg"},
         {{folder.file("a/x.png"), folder.file("a/../a/x.png")}, "a/x.png", "a/../a/x.png"},
+        {{folder.file("a/x.png"), folder.file("./a/x.jpg")}, "a/x.png", "./a/x.jpg"},
+#ifndef _WIN32
+        {{"--jobs", "2", folder.file("a/x.png"), folder.file("alias/x.jpg")}, "a/x.png", "alias/x.jpg"},
+        {{folder.file("alias/../a/x.png"), folder.file("a/x.jpg")}, "alias/../a/x.png", "a/x.jpg"},
+        {{folder.file("a/y.png"), folder.file("b/z.png")}, "a/y.png", "b/z.png"},
+#endif
     };
     for (const auto& c : cases) {
         const Outcome result = run(c.args);
@@ -332,7 +364,7 @@ TEST(ExportCommand, SameBaseNameTwiceIsAUsageError) {
         EXPECT_NE(result.err.find(folder.file(c.first) + "\" and \"" + folder.file(c.second)), std::string::npos)
             << result.err;
         EXPECT_FALSE(fs::exists(out));
-        EXPECT_FALSE(has_any_file(folder.file("a/x")) || has_any_file(folder.file("a/y")));
+        EXPECT_FALSE(has_any_file(folder.file("a/x")));
     }
 }
 
@@ -348,7 +380,8 @@ TEST(ExportCommand, WhereTheFilesGo) {
     EXPECT_TRUE(has_five_files(folder.file("one")));
     EXPECT_TRUE(has_five_files(folder.file("two.v1")));
 
-    EXPECT_EQ(run({"--output", folder.file("made/deeper"), folder.file("one.png"), folder.file("two.v1.png")}).exit_code, 0);
+    EXPECT_EQ(
+        run({"--output", folder.file("made/deeper"), folder.file("one.png"), folder.file("two.v1.png")}).exit_code, 0);
     EXPECT_TRUE(has_five_files(folder.file("made/deeper/one")));
     EXPECT_TRUE(has_five_files(folder.file("made/deeper/two.v1")));
 
@@ -370,7 +403,102 @@ TEST(ExportCommand, ProgressOnATerminal) {
     EXPECT_EQ(failed.exit_code, 1);
     EXPECT_EQ(failed.err, "\r\x1b[K[1/2] a.png\r\x1b[K[2/2] gone.png\r\x1b[Ktessora: " + folder.file("gone.png") +
                               ": The file cannot be read: it does not exist, is a folder or may not be opened.\n"
-                              "[2/2] gone.png\r\x1b[KExported 1 picture; 1 picture failed.\n");
+                              "[2/2] gone.png\r\x1b[KExported 1 picture; 1 picture failed; "
+                              "replaced 5 existing files.\n");
+}
+
+// An export replaces earlier files of the same names, and says so: in the
+// summary on a terminal, in a line of its own otherwise.
+TEST(ExportCommand, SaysHowManyExistingFilesItReplaced) {
+    struct Row {
+        std::vector<std::string> existing;  // names made before the export
+        bool terminal;
+        const char* said;  // the end of the error output
+    };
+    const Row rows[] = {
+        {{}, false, ""},
+        {{}, true, "\r\x1b[KExported 1 picture.\n"},
+        {{"a_1.png", "a_2.png", "a_4.png", "a_8.png", "a_16.png"}, false, "Replaced 5 existing files.\n"},
+        {{"a_1.png", "a_2.png", "a_4.png", "a_8.png", "a_16.png"},
+         true,
+         "\r\x1b[KExported 1 picture; replaced 5 existing files.\n"},
+        {{"a_4.png"}, true, "\r\x1b[KExported 1 picture; replaced 1 existing file.\n"},
+    };
+    for (const Row& row : rows) {
+        ScratchFolder folder;
+        command_test::write_test_picture(folder.file("a.png"), 30, 30);
+        for (const std::string& name : row.existing) std::ofstream(folder.file(name)) << "earlier";
+        const Outcome outcome = run({folder.file("a.png")}, row.terminal);
+        SCOPED_TRACE(row.said);
+        EXPECT_EQ(outcome.exit_code, 0);
+        const std::string said = row.said;
+        if (said.empty()) {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            ASSERT_GE(outcome.err.size(), said.size()) << outcome.err;
+            EXPECT_EQ(outcome.err.substr(outcome.err.size() - said.size()), said);
+        }
+        for (const std::string& name : row.existing) EXPECT_NE(contents_of(folder.file(name)), "earlier") << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shape, method and colour options reach the result: the files are those
+// the core saves for the same settings, sized by the shape, and they differ
+// from the plain box filter's.
+TEST(ExportCommand, ShapeMethodAndColoursReachTheFiles) {
+    ScratchFolder folder;
+    const std::string picture = folder.file("wide.png");
+    command_test::write_test_picture(picture, 120, 80);
+    const struct {
+        std::vector<std::string> options;
+        core::Shape shape;
+        core::Method method;
+        core::ColourAdjustments colours;
+        int width, height;
+    } cases[] = {
+        {{"--shape", "keep", "--method", "dominant"}, core::Shape::keep, core::Method::dominant, {}, 16, 11},
+        {{"--method", "detail", "--brightness", "10"}, core::Shape::square, core::Method::detail, {10, 0, 0}, 16, 16},
+        {{"--method", "perceptual", "--shape", "keep", "--saturation", "-100", "--contrast", "20"},
+         core::Shape::keep,
+         core::Method::perceptual,
+         {0, 20, -100},
+         16,
+         11},
+    };
+    const Outcome plain = run({"--size", "16", "--output", folder.file("plain"), picture});
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        for (const char* arg : {"--size", "16", "--output"}) args.push_back(arg);
+        args.push_back(folder.file("cli"));
+        args.push_back(picture);
+        const Outcome result = run(args);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+
+        auto loaded = core::load_picture(picture, nullptr);
+        ASSERT_TRUE(loaded);
+        core::Pixelation pixelation(std::move(loaded.value().bitmap));
+        pixelation.set_target_size(16);
+        pixelation.set_shape(c.shape);
+        pixelation.set_method(c.method);
+        pixelation.set_colour_adjustments(c.colours);
+        ASSERT_TRUE(core::save_outputs(pixelation, folder.file("core") + ".png"));
+        for (int factor : factors) {
+            const std::string written = file_name(folder.file("cli"), factor);
+            EXPECT_TRUE(contents_of(written) == contents_of(file_name(folder.file("core"), factor)))
+                << c.options[1] << ": _" << factor << ".png";
+            EXPECT_FALSE(contents_of(written) == contents_of(file_name(folder.file("plain"), factor)))
+                << c.options[1] << ": _" << factor << ".png";
+            const core::FreeImageBitmap file(FreeImage_Load(FIF_PNG, written.c_str(), 0));
+            ASSERT_TRUE(file) << written;
+            EXPECT_EQ(FreeImage_GetWidth(file.get()), static_cast<unsigned>(c.width * factor)) << written;
+            EXPECT_EQ(FreeImage_GetHeight(file.get()), static_cast<unsigned>(c.height * factor)) << written;
+        }
+    }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(Image, RefusesAPartOutsideItsBuffer) {
     const gfx::Canvas no_display;
     const base::PixelBuffer pixels = numbered_buffer(base::PixelFormat::rgba32);
     for (const base::Rect part : {base::Rect{-1, 0, 2, 2}, base::Rect{0, 0, 5, 3}, base::Rect{0, 0, 4, 4},
-                                 base::Rect{2, 2, 2, 3}, base::Rect{3, 0, 1, 3}}) {
+                                  base::Rect{2, 2, 2, 3}, base::Rect{3, 0, 1, 3}}) {
         EXPECT_THROW(gfx::Image(no_display, pixels, part), gfx::GraphicsError)
             << part.left << ", " << part.top << ", " << part.right << ", " << part.bottom;
     }

@@ -28,17 +28,17 @@ constexpr int loads = -1;
 struct HostileCase {
     std::string name;  // the file's name: its extension chooses the format
     Bytes bytes;
-    int expected;                 // a LoadFailureKind, or `loads`
+    int expected;                     // a LoadFailureKind, or `loads`
     long long width = 0, height = 0;  // too_large: the size the failure reports
 };
 
 const char* kind_name(int kind) {
     switch (kind) {
-        case loads: return "loads";
-        case static_cast<int>(LoadFailureKind::unreadable): return "unreadable";
-        case static_cast<int>(LoadFailureKind::unsupported_format): return "unsupported_format";
-        case static_cast<int>(LoadFailureKind::damaged): return "damaged";
-        case static_cast<int>(LoadFailureKind::too_large): return "too_large";
+    case loads: return "loads";
+    case static_cast<int>(LoadFailureKind::unreadable): return "unreadable";
+    case static_cast<int>(LoadFailureKind::unsupported_format): return "unsupported_format";
+    case static_cast<int>(LoadFailureKind::damaged): return "damaged";
+    case static_cast<int>(LoadFailureKind::too_large): return "too_large";
     }
     return "?";
 }
@@ -51,7 +51,8 @@ void expect_outcomes(const std::vector<HostileCase>& cases) {
     test_files::TempFolder folder;
     for (const HostileCase& c : cases) {
         test_files::write_bytes(folder.file(c.name), c.bytes);
-        for (const core::PreviewDecoder mode : {core::PreviewDecoder{gfx::decode_image_memory}, core::PreviewDecoder{nullptr}}) {
+        for (const core::PreviewDecoder mode :
+             {core::PreviewDecoder{gfx::decode_image_memory}, core::PreviewDecoder{nullptr}}) {
             SCOPED_TRACE(c.name + " (" + std::to_string(c.bytes.size()) + " bytes" +
                          (mode == nullptr ? ", FreeImage alone)" : ", both decoders)"));
             const auto loaded = core::load_picture(folder.file(c.name), mode);
@@ -93,8 +94,9 @@ void expect_solid(const core::LoadedPicture& picture, int width, int height, Bgr
 }
 
 Bytes small_png() {
-    const core::FreeImageBitmap noise = test_support::make_bitmap(
-        3, 5, 24, [](int x, int y) { return Bgra{std::uint8_t(x * 80), std::uint8_t(y * 50), std::uint8_t(x * y * 20)}; });
+    const core::FreeImageBitmap noise = test_support::make_bitmap(3, 5, 24, [](int x, int y) {
+        return Bgra{std::uint8_t(x * 80), std::uint8_t(y * 50), std::uint8_t(x * y * 20)};
+    });
     return hostile_files::encoded(noise.get(), FIF_PNG);
 }
 
@@ -172,13 +174,17 @@ TEST(HostileLoad, HeaderSizeBeyondTheBudgetOrBeyondTheFileIsRefused) {
     short_pcx.insert(short_pcx.end(), 64, 0xFF);
 
     expect_outcomes({
-        {"huge.png", hostile_files::png_file(20000, 20000, 8, 0, few_zeros), kind(LoadFailureKind::too_large), 20000, 20000},
-        {"widest.png", hostile_files::png_file(1000000, 1000, 1, 0, few_zeros), kind(LoadFailureKind::too_large), 1000000, 1000},
-        {"huge-header.tga", hostile_files::targa_header(2, 20000, 20000, 24), kind(LoadFailureKind::too_large), 20000, 20000},
+        {"huge.png", hostile_files::png_file(20000, 20000, 8, 0, few_zeros), kind(LoadFailureKind::too_large), 20000,
+         20000},
+        {"widest.png", hostile_files::png_file(1000000, 1000, 1, 0, few_zeros), kind(LoadFailureKind::too_large),
+         1000000, 1000},
+        {"huge-header.tga", hostile_files::targa_header(2, 20000, 20000, 24), kind(LoadFailureKind::too_large), 20000,
+         20000},
         {"huge.jpg", with_jpeg_size(jpeg, 60000, 60000), kind(LoadFailureKind::too_large), 60000, 60000},
         // The size comes from the frame header: libjpeg is not started (it
         // would allocate the whole picture's coefficients for a multi-scan file).
-        {"huge-progressive.jpg", with_jpeg_size(progressive, 60000, 60000), kind(LoadFailureKind::too_large), 60000, 60000},
+        {"huge-progressive.jpg", with_jpeg_size(progressive, 60000, 60000), kind(LoadFailureKind::too_large), 60000,
+         60000},
         {"huge.pcx", hostile_files::pcx_header(30000, 30000, 3, 30000), kind(LoadFailureKind::too_large), 30000, 30000},
         // Within the budget but far too short for the size.
         {"short.png", hostile_files::png_file(15000, 15000, 8, 0, few_zeros), kind(LoadFailureKind::damaged)},
@@ -194,7 +200,8 @@ TEST(HostileLoad, HighlyCompressedPicturesWithinTheBudgetStillLoad) {
     // The short-file bounds must never refuse a real file: one colour at the
     // encoders' best compression.
     const Bgra colour{40, 90, 140};
-    const core::FreeImageBitmap solid = test_support::make_bitmap(2048, 2048, 24, [colour](int, int) { return colour; });
+    const core::FreeImageBitmap solid =
+        test_support::make_bitmap(2048, 2048, 24, [colour](int, int) { return colour; });
     const core::FreeImageBitmap grey(FreeImage_ConvertToGreyscale(solid.get()));
     test_files::TempFolder folder;
     const struct {
@@ -246,7 +253,9 @@ TEST(HostileLoad, RunLengthTargaGivesItsPixelsOrIsDamaged) {
         const Bytes& bytes;
         int width, height;
         Bgra colour;
-    } valid[] = {{"tall.tga", tall, 1, 1000, colour}, {"small.tga", small, 3, 2, colour}, {"grey.tga", grey, 4, 2, Bgra{90, 90, 90}}};
+    } valid[] = {{"tall.tga", tall, 1, 1000, colour},
+                 {"small.tga", small, 3, 2, colour},
+                 {"grey.tga", grey, 4, 2, Bgra{90, 90, 90}}};
     for (const auto& file : valid) {
         SCOPED_TRACE(file.name);
         test_files::write_bytes(folder.file(file.name), file.bytes);
@@ -271,8 +280,9 @@ TEST(HostileLoad, RunLengthTargaGivesItsPixelsOrIsDamaged) {
 
 TEST(HostileLoad, RunLengthTargaMatchesThePictureItWasMadeFrom) {
     // FreeImage's own coder, rows of two colours and a picture wider than a packet.
-    const core::FreeImageBitmap picture = test_support::make_bitmap(
-        150, 7, 24, [](int x, int y) { return x < 100 ? Bgra{std::uint8_t(y * 30), 10, 200} : Bgra{5, std::uint8_t(x), 9}; });
+    const core::FreeImageBitmap picture = test_support::make_bitmap(150, 7, 24, [](int x, int y) {
+        return x < 100 ? Bgra{std::uint8_t(y * 30), 10, 200} : Bgra{5, std::uint8_t(x), 9};
+    });
     const Bytes tga = hostile_files::encoded(picture.get(), FIF_TARGA, TARGA_SAVE_RLE);
     ASSERT_EQ(10, tga.at(2)) << "not run-length coded";
     test_files::TempFolder folder;
@@ -284,7 +294,8 @@ TEST(HostileLoad, RunLengthTargaMatchesThePictureItWasMadeFrom) {
             const Bgra want = test_support::pixel_at(picture.get(), x, y);
             const Bgra got = test_support::pixel_at(loaded.value().bitmap.get(), x, y);
             ASSERT_TRUE(want.r == got.r && want.g == got.g && want.b == got.b)
-                << "pixel " << x << ", " << y << ": " << test_support::describe(got) << " for " << test_support::describe(want);
+                << "pixel " << x << ", " << y << ": " << test_support::describe(got) << " for "
+                << test_support::describe(want);
         }
     }
 }

@@ -31,10 +31,10 @@ std::ostream& operator<<(std::ostream& os, const Rgba& c) {
 
 const char* format_name(base::PixelFormat format) {
     switch (format) {
-        case base::PixelFormat::bgr24: return "bgr24";
-        case base::PixelFormat::bgra32: return "bgra32";
-        case base::PixelFormat::rgb24: return "rgb24";
-        case base::PixelFormat::rgba32: return "rgba32";
+    case base::PixelFormat::bgr24: return "bgr24";
+    case base::PixelFormat::bgra32: return "bgra32";
+    case base::PixelFormat::rgb24: return "rgb24";
+    case base::PixelFormat::rgba32: return "rgba32";
     }
     return "?";
 }
@@ -42,10 +42,10 @@ const char* format_name(base::PixelFormat format) {
 Rgba pixel_at(const base::PixelBuffer& pixels, int x, int y) {
     const std::uint8_t* p = pixels.row(y) + x * base::bytes_per_pixel(pixels.format());
     switch (pixels.format()) {
-        case base::PixelFormat::bgr24: return {p[2], p[1], p[0], 255};
-        case base::PixelFormat::bgra32: return {p[2], p[1], p[0], p[3]};
-        case base::PixelFormat::rgb24: return {p[0], p[1], p[2], 255};
-        case base::PixelFormat::rgba32: return {p[0], p[1], p[2], p[3]};
+    case base::PixelFormat::bgr24: return {p[2], p[1], p[0], 255};
+    case base::PixelFormat::bgra32: return {p[2], p[1], p[0], p[3]};
+    case base::PixelFormat::rgb24: return {p[0], p[1], p[2], 255};
+    case base::PixelFormat::rgba32: return {p[0], p[1], p[2], p[3]};
     }
     return {};
 }
@@ -120,8 +120,8 @@ std::vector<std::uint8_t> rgb_png_with_transparent_colour() {
     append_chunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 2, 0, 0, 0});
     append_chunk(png, "tRNS", {0, 0, 0, 0, 0, 255});
     const std::vector<std::uint8_t> raw{0, 255, 0, 0, 0, 0, 255};  // filter byte, then R,G,B twice
-    std::vector<std::uint8_t> zlib{0x78, 0x01, 0x01, static_cast<std::uint8_t>(raw.size()), 0,
-                                   static_cast<std::uint8_t>(~raw.size()), 0xFF};
+    std::vector<std::uint8_t> zlib{
+        0x78, 0x01, 0x01, static_cast<std::uint8_t>(raw.size()), 0, static_cast<std::uint8_t>(~raw.size()), 0xFF};
     zlib.insert(zlib.end(), raw.begin(), raw.end());
     std::uint32_t a = 1, b = 0;  // Adler-32
     for (std::uint8_t byte : raw) {
@@ -170,8 +170,8 @@ protected:
         // colour key, which must come out as alpha.
         auto keyed = core::FreeImageBitmap(FreeImage_Allocate(2, 1, 8));
         RGBQUAD* colours = FreeImage_GetPalette(keyed.get());
-        colours[0] = RGBQUAD{0, 0, 255, 0};   // blue, green, red: red
-        colours[1] = RGBQUAD{255, 0, 0, 0};   // blue
+        colours[0] = RGBQUAD{0, 0, 255, 0};  // blue, green, red: red
+        colours[1] = RGBQUAD{255, 0, 0, 0};  // blue
         BYTE transparency[2] = {255, 0};
         FreeImage_SetTransparencyTable(keyed.get(), transparency, 2);
         FreeImage_GetScanLine(keyed.get(), 0)[0] = 0;
@@ -261,8 +261,8 @@ TEST_F(DecodeImageFile, TransparentColoursBecomeAlpha) {
 }
 
 TEST_F(DecodeImageFile, FailuresGiveAnEmptyBuffer) {
-    for (const char* name : {"png-content.jpg", "no-extension", "rgb.bmp", "rgb.tif", "palette.gif",
-                             "missing.png", "empty.png", "truncated.png", "folder.png"}) {
+    for (const char* name : {"png-content.jpg", "no-extension", "rgb.bmp", "rgb.tif", "palette.gif", "missing.png",
+                             "empty.png", "truncated.png", "folder.png"}) {
         EXPECT_TRUE(gfx::decode_image_file(path(name)).is_empty()) << name;
     }
 }
@@ -273,12 +273,11 @@ TEST(HasScreenDecoderExtension, LooksOnlyAtTheFileNamesLastExtension) {
         bool expected;
     };
     const Case cases[] = {
-        {"a.png", true},          {"a.jpg", true},           {"a.jpeg", true},
-        {"a.tga", true},          {"a.targa", true},         {"a.pcx", true},
-        {"/x/PHOTO.JPG", true},   {"a.Png", true},           {"a.bmp", false},
-        {"a.gif", false},         {"a.png.bak", false},      {"a", false},
-        {"a.", false},            {"/dir.png/file", false},  {"dir.png/file.tga", true},
-        {"", false},              {"a.pngx", false},
+        {"a.png", true},   {"a.jpg", true},          {"a.jpeg", true},           {"a.tga", true},
+        {"a.targa", true}, {"a.pcx", true},          {"/x/PHOTO.JPG", true},     {"a.Png", true},
+        {"a.bmp", false},  {"a.gif", false},         {"a.png.bak", false},       {"a", false},
+        {"a.", false},     {"/dir.png/file", false}, {"dir.png/file.tga", true}, {"", false},
+        {"a.pngx", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(gfx::has_screen_decoder_extension(c.path), c.expected) << '"' << c.path << '"';

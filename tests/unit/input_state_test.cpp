@@ -37,9 +37,9 @@ struct Snapshot {
     bool drag_done = false;
 };
 
-std::set<int> ids_set(const std::array<std::uint8_t, InputState::key_count>& table, std::string& stray) {
+std::set<int> ids_set(const std::array<std::uint8_t, app::InputState::key_count>& table, std::string& stray) {
     std::set<int> ids;
-    for (int id = 0; id < InputState::key_count; ++id) {
+    for (int id = 0; id < app::InputState::key_count; ++id) {
         if (table[id] == 1) {
             ids.insert(id);
         } else if (table[id] != 0) {
@@ -55,9 +55,7 @@ std::string describe(const std::set<int>& ids) {
     return text + " }";
 }
 
-std::string describe(base::Point p) {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-}
+std::string describe(base::Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
 struct Case {
     const char* name;
@@ -77,48 +75,27 @@ constexpr int vk_last = 255;
 
 const std::vector<Case> cases = {
     {"nothing delivered", {next_frame()}, {}},
-    {"press and release in one frame",
-     {next_frame(), key_down(vk_l), key_up(vk_l)},
-     {{vk_l}}},
-    {"press in one frame, released in the next",
-     {next_frame(), key_down(vk_s), next_frame(), key_up(vk_s)},
-     {}},
-    {"held key: hit in the frame of the press",
-     {next_frame(), key_down(vk_right)},
-     {{vk_right}}},
-    {"held key: not hit in a frame without a repeat",
-     {next_frame(), key_down(vk_right), next_frame()},
-     {{}}},
+    {"press and release in one frame", {next_frame(), key_down(vk_l), key_up(vk_l)}, {{vk_l}}},
+    {"press in one frame, released in the next", {next_frame(), key_down(vk_s), next_frame(), key_up(vk_s)}, {}},
+    {"held key: hit in the frame of the press", {next_frame(), key_down(vk_right)}, {{vk_right}}},
+    {"held key: not hit in a frame without a repeat", {next_frame(), key_down(vk_right), next_frame()}, {{}}},
     {"held key: hit again in a frame with a repeat",
      {next_frame(), key_down(vk_right), next_frame(), next_frame(), key_down(vk_right)},
      {{vk_right}}},
     {"held key: released after repeats",
      {next_frame(), key_down(vk_right), next_frame(), key_down(vk_right), next_frame(), key_up(vk_right)},
      {}},
-    {"release before press",
-     {next_frame(), key_up(vk_escape), key_down(vk_escape)},
-     {{vk_escape}}},
-    {"release without any press",
-     {next_frame(), key_up(vk_escape)},
-     {}},
-    {"several keys accumulate",
-     {next_frame(), key_down(vk_l), key_down(vk_s), key_up(vk_l)},
-     {{vk_l, vk_s}}},
-    {"highest id",
-     {next_frame(), key_down(vk_last)},
-     {{vk_last}}},
-    {"shift with an arrow",
-     {next_frame(), key_down(vk_left, true, false)},
-     {{vk_left}, true, false}},
-    {"ctrl with an arrow",
-     {next_frame(), key_down(vk_right, false, true)},
-     {{vk_right}, false, true}},
+    {"release before press", {next_frame(), key_up(vk_escape), key_down(vk_escape)}, {{vk_escape}}},
+    {"release without any press", {next_frame(), key_up(vk_escape)}, {}},
+    {"several keys accumulate", {next_frame(), key_down(vk_l), key_down(vk_s), key_up(vk_l)}, {{vk_l, vk_s}}},
+    {"highest id", {next_frame(), key_down(vk_last)}, {{vk_last}}},
+    {"shift with an arrow", {next_frame(), key_down(vk_left, true, false)}, {{vk_left}, true, false}},
+    {"ctrl with an arrow", {next_frame(), key_down(vk_right, false, true)}, {{vk_right}, false, true}},
     {"modifiers follow the last key event, a release included",
      {next_frame(), key_down(vk_left, true, true), key_up(vk_left, false, true)},
      {{vk_left}, false, true}},
     {"mouse events do not change the modifiers",
-     {next_frame(), key_down(vk_left, true, true), mouse_down(gfx::mouse_left, 5, 6),
-      mouse_up(gfx::mouse_left, 7, 8)},
+     {next_frame(), key_down(vk_left, true, true), mouse_down(gfx::mouse_left, 5, 6), mouse_up(gfx::mouse_left, 7, 8)},
      {{vk_left}, true, true, {5, 6}, {7, 8}, true}},
     {"modifiers survive frame boundaries",
      {next_frame(), key_down(vk_left, true, true), key_up(vk_left, true, true), next_frame()},
@@ -141,10 +118,9 @@ const std::vector<Case> cases = {
      {{}, false, false, {3, 4}}},
     {"right, middle, wheel and extra buttons change nothing",
      {next_frame(), mouse_down(gfx::mouse_right, 1, 1), mouse_up(gfx::mouse_right, 2, 2),
-      mouse_down(gfx::mouse_middle, 3, 3), mouse_up(gfx::mouse_middle, 4, 4),
-      mouse_down(gfx::mouse_wheel_up, 5, 5), mouse_up(gfx::mouse_wheel_up, 5, 5),
-      mouse_down(gfx::mouse_wheel_down, 6, 6), mouse_up(gfx::mouse_wheel_down, 6, 6),
-      mouse_down(gfx::mouse_extra_1, 7, 7), mouse_up(gfx::mouse_extra_2, 8, 8)},
+      mouse_down(gfx::mouse_middle, 3, 3), mouse_up(gfx::mouse_middle, 4, 4), mouse_down(gfx::mouse_wheel_up, 5, 5),
+      mouse_up(gfx::mouse_wheel_up, 5, 5), mouse_down(gfx::mouse_wheel_down, 6, 6),
+      mouse_up(gfx::mouse_wheel_down, 6, 6), mouse_down(gfx::mouse_extra_1, 7, 7), mouse_up(gfx::mouse_extra_2, 8, 8)},
      {}},
     {"other buttons leave an earlier left drag alone",
      {next_frame(), mouse_down(gfx::mouse_left, 10, 11), mouse_up(gfx::mouse_left, 12, 13),
@@ -173,7 +149,7 @@ class InputStateSequence : public ::testing::TestWithParam<Case> {};
 
 TEST_P(InputStateSequence, LeavesExpectedState) {
     const Case& c = GetParam();
-    InputState input;
+    app::InputState input;
     for (const Step& step : c.steps) {
         gfx::InputEvent event;
         event.id = step.id;
@@ -181,11 +157,11 @@ TEST_P(InputStateSequence, LeavesExpectedState) {
         event.ctrl = step.ctrl;
         event.mouse_pos = {step.x, step.y};
         switch (step.kind) {
-            case Step::frame: input.begin_frame(); break;
-            case Step::key_down: input.on_key_down(event); break;
-            case Step::key_up: input.on_key_up(event); break;
-            case Step::mouse_down: input.on_mouse_down(event); break;
-            case Step::mouse_up: input.on_mouse_up(event); break;
+        case Step::frame: input.begin_frame(); break;
+        case Step::key_down: input.on_key_down(event); break;
+        case Step::key_up: input.on_key_up(event); break;
+        case Step::mouse_down: input.on_mouse_down(event); break;
+        case Step::mouse_up: input.on_mouse_up(event); break;
         }
     }
 

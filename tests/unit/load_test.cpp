@@ -24,12 +24,10 @@ struct Rgb {
 Rgb screen_pixel(const base::PixelBuffer& pixels, int x, int y) {
     const std::uint8_t* p = pixels.row(y) + x * base::bytes_per_pixel(pixels.format());
     switch (pixels.format()) {
-        case base::PixelFormat::bgr24:
-        case base::PixelFormat::bgra32:
-            return {p[2], p[1], p[0]};
-        case base::PixelFormat::rgb24:
-        case base::PixelFormat::rgba32:
-            break;
+    case base::PixelFormat::bgr24:
+    case base::PixelFormat::bgra32: return {p[2], p[1], p[0]};
+    case base::PixelFormat::rgb24:
+    case base::PixelFormat::rgba32: break;
     }
     return {p[0], p[1], p[2]};
 }
@@ -93,7 +91,8 @@ TEST(Load, ReadsTheSixExtensionsInAnyCase) {
         ASSERT_EQ(static_cast<unsigned>(picture_size), FreeImage_GetHeight(bitmap));
         const Bgra top = test_support::pixel_at(bitmap, 0, 0);
         const Bgra bottom = test_support::pixel_at(bitmap, 0, picture_size - 1);
-        EXPECT_TRUE(near(Rgb{top.r, top.g, top.b}, Rgb{255, 0, 0}, 8)) << "FreeImage top " << test_support::describe(top);
+        EXPECT_TRUE(near(Rgb{top.r, top.g, top.b}, Rgb{255, 0, 0}, 8))
+            << "FreeImage top " << test_support::describe(top);
         EXPECT_TRUE(near(Rgb{bottom.r, bottom.g, bottom.b}, Rgb{0, 0, 255}, 8))
             << "FreeImage bottom " << test_support::describe(bottom);
 
@@ -112,8 +111,8 @@ TEST(Load, StartsWithTheWholePictureAt32By32AndZoom2) {
     const std::string path = folder.file("wide.png");
     save(test_support::make_red_over_blue(640, 480).get(), FIF_PNG, path);
 
-    ImageDocument document;
-    ASSERT_TRUE(document.load(path, gfx::Canvas()));
+    editor::ImageDocument document;
+    ASSERT_TRUE(document.load(path));
     EXPECT_EQ(0, document.selection().left);
     EXPECT_EQ(0, document.selection().top);
     EXPECT_EQ(640, document.selection().right);
@@ -121,13 +120,14 @@ TEST(Load, StartsWithTheWholePictureAt32By32AndZoom2) {
     EXPECT_EQ(32, document.target_size());
     EXPECT_EQ(32, document.target_size());
     EXPECT_EQ(2, document.zoom());
-    for (int i = 0; i < ImageDocument::output_count; ++i) {
+    for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
         ASSERT_NE(nullptr, document.pixelation().output(i)) << "output " << i;
         EXPECT_EQ(32u << i, FreeImage_GetWidth(document.pixelation().output(i))) << "output " << i;
         EXPECT_EQ(32u << i, FreeImage_GetHeight(document.pixelation().output(i))) << "output " << i;
     }
-    EXPECT_EQ(32, document.output_image().width());
-    test_support::expect_zoomed_image_shows_output(document);
+    editor::EditorView view(document, gfx::Canvas());
+    EXPECT_EQ(32, view.output_image().width());
+    test_support::expect_zoomed_image_shows_output(view);
     EXPECT_EQ(10.0f, document.preview().rect().left);
     EXPECT_EQ(10.0f, document.preview().rect().top);
     EXPECT_EQ(310.0f, document.preview().rect().right);
@@ -135,9 +135,9 @@ TEST(Load, StartsWithTheWholePictureAt32By32AndZoom2) {
     EXPECT_EQ(2.1333334f, document.preview().scale_x());
     EXPECT_EQ(2.1333334f, document.preview().scale_y());
     // Reduced by 2 for the preview, drawn smoothly.
-    EXPECT_EQ(320, document.source_image().pixels().width());
-    EXPECT_EQ(240, document.source_image().pixels().height());
-    EXPECT_EQ(gfx::Sampling::smooth, document.source_image().sampling());
+    EXPECT_EQ(320, view.source_image().pixels().width());
+    EXPECT_EQ(240, view.source_image().pixels().height());
+    EXPECT_EQ(gfx::Sampling::smooth, view.source_image().sampling());
 }
 
 TEST(Load, BigPictureIsReducedToItsPreviewWithMeanColours) {
@@ -145,22 +145,26 @@ TEST(Load, BigPictureIsReducedToItsPreviewWithMeanColours) {
     test_support::TempFolder folder;
     const std::string path = folder.file("big.png");
     save(test_support::make_bitmap(1200, 800, 24,
-                                   [](int x, int) { return x % 2 == 0 ? Bgra{200, 0, 10, 255} : Bgra{0, 100, 50, 255}; })
+                                   [](int x, int) {
+                                       return x % 2 == 0 ? Bgra{200, 0, 10, 255} : Bgra{0, 100, 50, 255};
+                                   })
              .get(),
          FIF_PNG, path);
 
-    ImageDocument document;
-    ASSERT_TRUE(document.load(path, gfx::Canvas()));
-    const base::PixelBuffer& pixels = document.source_image().pixels();
+    editor::ImageDocument document;
+    ASSERT_TRUE(document.load(path));
+    const editor::EditorView view(document, gfx::Canvas());
+    const base::PixelBuffer& pixels = view.source_image().pixels();
     EXPECT_EQ(300, pixels.width());
     EXPECT_EQ(200, pixels.height());
     EXPECT_GE(pixels.width(), document.preview().rect().width());
     EXPECT_GE(pixels.height(), document.preview().rect().height());
     for (const auto& at : {std::pair<int, int>{0, 0}, {299, 199}, {150, 77}}) {
         const Rgb mean = screen_pixel(pixels, at.first, at.second);
-        EXPECT_TRUE(near(mean, Rgb{30, 50, 100}, 0)) << "at " << at.first << ", " << at.second << ": " << describe(mean);
+        EXPECT_TRUE(near(mean, Rgb{30, 50, 100}, 0))
+            << "at " << at.first << ", " << at.second << ": " << describe(mean);
     }
-    EXPECT_EQ(300, document.source_image().width());
+    EXPECT_EQ(300, view.source_image().width());
 }
 
 struct FailureCase {
@@ -183,22 +187,30 @@ TEST(Load, RefusesFilesItCannotUse) {
     std::filesystem::create_directory(folder.file("folder.png"));
 
     // Cut short: a PNG anywhere; a JPEG inside its headers.
-    const core::FreeImageBitmap noise = test_support::make_bitmap(
-        64, 64, 24, [](int x, int y) { return Bgra{std::uint8_t(x * 37 + y), std::uint8_t(x * y), std::uint8_t(y * 11), 255}; });
+    const core::FreeImageBitmap noise = test_support::make_bitmap(64, 64, 24, [](int x, int y) {
+        return Bgra{std::uint8_t(x * 37 + y), std::uint8_t(x * y), std::uint8_t(y * 11), 255};
+    });
     save(noise.get(), FIF_PNG, folder.file("whole.png"));
     save(noise.get(), FIF_JPEG, folder.file("whole.jpg"));
     const std::vector<std::uint8_t> png = test_files::read_bytes(folder.file("whole.png"));
     const std::vector<std::uint8_t> jpeg = test_files::read_bytes(folder.file("whole.jpg"));
-    test_files::write_bytes(folder.file("cut.png"), std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2));
+    test_files::write_bytes(folder.file("cut.png"),
+                            std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2));
     test_files::write_bytes(folder.file("cut-header.jpg"), std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 150));
 
     const FailureCase cases[] = {
-        {"picture.bmp", core::LoadFailureKind::unsupported_format},     {"picture.gif", core::LoadFailureKind::unsupported_format},
-        {"picture.tif", core::LoadFailureKind::unsupported_format},     {"png-inside.jpg", core::LoadFailureKind::unsupported_format},
-        {"jpeg-inside.png", core::LoadFailureKind::unsupported_format}, {"no-extension", core::LoadFailureKind::unsupported_format},
-        {"empty.png", core::LoadFailureKind::unsupported_format},       {"text.tga", core::LoadFailureKind::unsupported_format},
-        {"missing.png", core::LoadFailureKind::unreadable},             {"folder.png", core::LoadFailureKind::unreadable},
-        {"cut.png", core::LoadFailureKind::damaged},                    {"cut-header.jpg", core::LoadFailureKind::damaged},
+        {"picture.bmp", core::LoadFailureKind::unsupported_format},
+        {"picture.gif", core::LoadFailureKind::unsupported_format},
+        {"picture.tif", core::LoadFailureKind::unsupported_format},
+        {"png-inside.jpg", core::LoadFailureKind::unsupported_format},
+        {"jpeg-inside.png", core::LoadFailureKind::unsupported_format},
+        {"no-extension", core::LoadFailureKind::unsupported_format},
+        {"empty.png", core::LoadFailureKind::unsupported_format},
+        {"text.tga", core::LoadFailureKind::unsupported_format},
+        {"missing.png", core::LoadFailureKind::unreadable},
+        {"folder.png", core::LoadFailureKind::unreadable},
+        {"cut.png", core::LoadFailureKind::damaged},
+        {"cut-header.jpg", core::LoadFailureKind::damaged},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +225,8 @@ TEST(Load, JpegCutInsideItsImageDataLoadsWithTheRestFilled) {
     test_support::TempFolder folder;
     save(test_support::make_red_over_blue(64, 64).get(), FIF_JPEG, folder.file("whole.jpg"));
     const std::vector<std::uint8_t> jpeg = test_files::read_bytes(folder.file("whole.jpg"));
-    test_files::write_bytes(folder.file("cut.jpg"), std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 9 / 10));
+    test_files::write_bytes(folder.file("cut.jpg"),
+                            std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 9 / 10));
 
     const auto loaded = core::load_picture(folder.file("cut.jpg"), gfx::decode_image_memory);
     ASSERT_TRUE(loaded.ok());

@@ -60,7 +60,8 @@ TEST_F(NonAsciiPath, APictureLoadsWithEitherDecode) {
     const std::string path = folder_ + "photo-\xC3\xA9t\xC3\xA9.png";
     write_file(path, png_bytes(picture.get()));
 
-    for (const core::PreviewDecoder decode : {core::PreviewDecoder{nullptr}, core::PreviewDecoder{gfx::decode_image_memory}}) {
+    for (const core::PreviewDecoder decode :
+         {core::PreviewDecoder{nullptr}, core::PreviewDecoder{gfx::decode_image_memory}}) {
         SCOPED_TRACE(decode == nullptr ? "FreeImage alone" : "both decoders");
         const auto loaded = core::load_picture(path, decode);
         ASSERT_TRUE(loaded.ok()) << "failure kind " << static_cast<int>(loaded.error().kind);
@@ -83,7 +84,8 @@ TEST_F(NonAsciiPath, APngIsWrittenAndThenReplaced) {
     ASSERT_TRUE(saved) << path;
     EXPECT_EQ(FreeImage_GetWidth(saved.get()), 8u);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::u8path(folder_))) names.push_back(entry.path().filename().u8string());
+    for (const auto& entry : fs::directory_iterator(fs::u8path(folder_)))
+        names.push_back(entry.path().filename().u8string());
     EXPECT_EQ(names, std::vector<std::string>{"sprite_1.png"}) << "no temporary file left behind";
 }
 

@@ -21,26 +21,26 @@ namespace fs = std::filesystem;
 TEST(OpenPicture, LoadsOrShowsWhyAndKeepsTheLoadedPicture) {
     ScratchFolder folder;
     ScriptedDialogs dialog;
-    Application app;
+    app::Application app;
     const std::string good = folder.file("good.png");
     const std::string bad = folder.file("bad.png");
     command_test::write_test_picture(good, 60, 40);
     std::ofstream(bad) << "not a picture";
 
     app.open_picture(bad);
-    EXPECT_EQ(app.document, nullptr);
+    EXPECT_EQ(app.document(), nullptr);
     ASSERT_EQ(dialog.errors.size(), 1u);
     EXPECT_EQ(dialog.errors[0].caption, messages::load_failed_caption);
     EXPECT_EQ(dialog.errors[0].text,
               messages::load_failure_text(bad, core::LoadFailure{core::LoadFailureKind::unsupported_format}));
 
     app.open_picture(good);
-    ASSERT_NE(app.document, nullptr);
-    EXPECT_EQ(app.document->pixelation().picture_width(), 60);
-    const ImageDocument* loaded = app.document.get();
+    ASSERT_NE(app.document(), nullptr);
+    EXPECT_EQ(app.document()->pixelation().picture_width(), 60);
+    const editor::ImageDocument* loaded = app.document();
 
     app.open_picture(folder.file("missing.png"));
-    EXPECT_EQ(app.document.get(), loaded) << "a failed load replaced the loaded picture";
+    EXPECT_EQ(app.document(), loaded) << "a failed load replaced the loaded picture";
     ASSERT_EQ(dialog.errors.size(), 2u);
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"show_error", "show_error"})) << "no question, no file dialog";
 }

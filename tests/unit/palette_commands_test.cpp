@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/input_state.h"
 #include "command_test_support.h"
 #include "core/palettes/builtin_palettes.h"
+#include "core/palettes/palette_names.h"
 #include "editor/palette_layout.h"
 #include "gfx/key_codes.h"
 #include "messages/messages.h"
@@ -18,59 +20,60 @@ namespace {
 using command_test::ScratchFolder;
 using command_test::ScriptedDialogs;
 
-InputState keys(std::initializer_list<int> hit, bool shift = false) {
-    InputState input;
+app::InputState keys(std::initializer_list<int> hit, bool shift = false) {
+    app::InputState input;
     for (int key : hit) input.key_hit[key] = 1;
     input.shift = shift;
     return input;
 }
 
-std::string palette_id(const ImageDocument& document) {
+std::string palette_id(const editor::ImageDocument& document) {
     const auto& palette = document.pixelation().palette();
     return palette ? palette->id : "off";
 }
 
 class PaletteCommands : public ::testing::Test {
 protected:
-    void SetUp() override { app.document = command_test::load_test_document(folder, 200, 150, "a.png"); }
+    void SetUp() override { app.set_document(command_test::load_test_document(folder, 200, 150, "a.png")); }
 
-    void press(InputState input) { app.update(input); }
+    void press(app::InputState input) { app.update(input); }
 
     ScratchFolder folder;
     ScriptedDialogs dialog;
-    Application app;
+    app::Application app;
 };
 
 TEST_F(PaletteCommands, PStepsThroughTheListAndShiftPBack) {
     EXPECT_EQ(gfx::keys::p, 80);
     EXPECT_EQ(gfx::keys::d, 68);
     const auto& builtins = core::builtin_palettes();
-    EXPECT_EQ(palette_id(*app.document), "off");
+    EXPECT_EQ(palette_id(*app.document()), "off");
     for (const core::PaletteChoice& choice : builtins) {
         press(keys({gfx::keys::p}));
-        EXPECT_EQ(palette_id(*app.document), choice.id);
+        EXPECT_EQ(palette_id(*app.document()), choice.id);
     }
     press(keys({gfx::keys::p}));
-    EXPECT_EQ(palette_id(*app.document), "off") << "P after the last palette";
+    EXPECT_EQ(palette_id(*app.document()), "off") << "P after the last palette";
     press(keys({gfx::keys::p}, true));
-    EXPECT_EQ(palette_id(*app.document), builtins.back().id) << "Shift+P from off";
+    EXPECT_EQ(palette_id(*app.document()), builtins.back().id) << "Shift+P from off";
     press(keys({gfx::keys::p}, true));
-    EXPECT_EQ(palette_id(*app.document), builtins[builtins.size() - 2].id);
+    EXPECT_EQ(palette_id(*app.document()), builtins[builtins.size() - 2].id);
 }
 
 TEST_F(PaletteCommands, DStepsThroughTheDitheringModesAndRebuildsOnlyWithAPalette) {
-    const auto before = app.document->pixelation().version();
+    const auto before = app.document()->pixelation().version();
     press(keys({gfx::keys::d}));
-    EXPECT_EQ(app.document->pixelation().dither(), core::Dither::ordered4);
-    EXPECT_EQ(app.document->pixelation().version(), before) << "D without a palette rebuilt";
+    EXPECT_EQ(app.document()->pixelation().dither(), core::Dither::ordered4);
+    EXPECT_EQ(app.document()->pixelation().version(), before) << "D without a palette rebuilt";
     press(keys({gfx::keys::p}));
-    const auto with_palette = app.document->pixelation().version();
-    for (const core::Dither expected : {core::Dither::ordered8, core::Dither::floyd_steinberg, core::Dither::atkinson,
-                                        core::Dither::none, core::Dither::ordered4}) {
+    const auto with_palette = app.document()->pixelation().version();
+    // Round the whole table of modes, from the second one back to it.
+    const std::vector<core::Dither> modes = core::all_dithers();
+    for (std::size_t step = 1; step <= modes.size(); ++step) {
         press(keys({gfx::keys::d}));
-        EXPECT_EQ(app.document->pixelation().dither(), expected);
+        EXPECT_EQ(app.document()->pixelation().dither(), modes[(1 + step) % modes.size()]) << "step " << step;
     }
-    EXPECT_EQ(app.document->pixelation().version(), with_palette + 5);
+    EXPECT_EQ(app.document()->pixelation().version(), with_palette + modes.size());
 }
 
 TEST_F(PaletteCommands, ANewPictureKeepsTheChosenPalette) {
@@ -82,10 +85,10 @@ TEST_F(PaletteCommands, ANewPictureKeepsTheChosenPalette) {
     dialog.yes_no_answers.push_back(true);
     dialog.open_answers.push_back(next);
     press(keys({gfx::keys::l}));
-    ASSERT_EQ(FreeImage_GetWidth(app.document->pixelation().picture()), 80u);
-    EXPECT_EQ(palette_id(*app.document), "grey4");
-    EXPECT_EQ(app.document->pixelation().dither(), core::Dither::ordered4);
-    EXPECT_EQ(FreeImage_GetBPP(app.document->pixelation().output(0)), 8u);
+    ASSERT_EQ(FreeImage_GetWidth(app.document()->pixelation().picture()), 80u);
+    EXPECT_EQ(palette_id(*app.document()), "grey4");
+    EXPECT_EQ(app.document()->pixelation().dither(), core::Dither::ordered4);
+    EXPECT_EQ(FreeImage_GetBPP(app.document()->pixelation().output(0)), 8u);
 }
 
 TEST_F(PaletteCommands, PaletteChangeComesBeforeTheSaveOfTheSameFrame) {
@@ -120,7 +123,7 @@ TEST(PaletteLayout, CaptionNamesPaletteCountAndDithering) {
               "palette: PICO-8 (16)  dithering: Floyd-Steinberg");
     EXPECT_EQ(messages::palette_file_failure_line({"/p/x.gpl", {core::ParseError::Kind::bad_number, 3}}),
               "tessora: palette file \"/p/x.gpl\" left out: line 3: a colour is not three numbers from 0 to 255 "
-              "(or RRGGBB)");
+              "(or RRGGBB; in an .ase, RGB or grey values from 0 to 1)");
 }
 
 }  // namespace

@@ -112,6 +112,34 @@ TEST(PaletteOutputs, SameChoiceIsNoRebuildAndEachChangeIsOne) {
     EXPECT_EQ(pixelation.version(), start + 3);
 }
 
+TEST(PaletteOutputs, DitherStrengthRebuildsOnlyWithAPaletteAndWhenItChanges) {
+    Pixelation pixelation(stripes(false));
+    const auto start = pixelation.version();
+    EXPECT_EQ(pixelation.dither_strength(), core::max_dither_strength);
+    pixelation.set_dither_strength(40);
+    EXPECT_EQ(pixelation.version(), start) << "a strength without a palette rebuilt";
+    EXPECT_EQ(pixelation.dither_strength(), 40);
+    pixelation.set_dither(Dither::floyd_steinberg);
+    pixelation.set_palette(builtin("pico8"));
+    EXPECT_EQ(pixelation.version(), start + 1);
+    pixelation.set_dither_strength(40);
+    EXPECT_EQ(pixelation.version(), start + 1) << "the same strength again rebuilt";
+    pixelation.set_dither_strength(100);
+    EXPECT_EQ(pixelation.version(), start + 2);
+    pixelation.set_dither_strength(130);
+    EXPECT_EQ(pixelation.version(), start + 2) << "a strength past 100 is 100, which it was";
+
+    // At 0 the outputs are those of no dithering, byte for byte.
+    pixelation.set_dither_strength(0);
+    EXPECT_EQ(pixelation.version(), start + 3);
+    const std::string at_zero = pixel_bytes(pixelation.output(0));
+    pixelation.set_dither(Dither::none);
+    pixelation.set_dither_strength(100);
+    EXPECT_EQ(pixel_bytes(pixelation.output(0)), at_zero);
+    pixelation.set_dither(Dither::floyd_steinberg);
+    EXPECT_NE(pixel_bytes(pixelation.output(0)), at_zero) << "the stripes are not dithered at all";
+}
+
 TEST(PaletteOutputs, EnlargementsRepeatTheIndicesAndKeepPaletteAndTransparency) {
     for (const bool with_alpha : {false, true}) {
         for (const char* id : {"gameboy", "pico8", "adaptive16"}) {
@@ -130,7 +158,9 @@ TEST(PaletteOutputs, EnlargementsRepeatTheIndicesAndKeepPaletteAndTransparency) 
             EXPECT_EQ(FreeImage_GetTransparencyCount(small), with_alpha ? static_cast<unsigned>(n + 1) : 0u);
             const RGBQUAD* entries = FreeImage_GetPalette(small);
             for (int i = 0; i < n; ++i) {
-                EXPECT_EQ(Rgb8({entries[i].rgbRed, entries[i].rgbGreen, entries[i].rgbBlue}), colours[static_cast<std::size_t>(i)]) << "entry " << i;
+                EXPECT_EQ(Rgb8({entries[i].rgbRed, entries[i].rgbGreen, entries[i].rgbBlue}),
+                          colours[static_cast<std::size_t>(i)])
+                    << "entry " << i;
             }
             for (int i = 1; i < Pixelation::output_count; ++i) {
                 FIBITMAP* big = pixelation.output(i);
@@ -188,8 +218,8 @@ TEST(PaletteOutputs, AdaptiveOutputsAreTheSameBytesOnEveryRun) {
         pixelation.set_target_size(64);
         pixelation.set_dither(Dither::floyd_steinberg);
         pixelation.set_palette(builtin("adaptive32"));
-        const std::string bytes = pixel_bytes(pixelation.output(0)) +
-                                  test_support::colour_list(pixelation.palette_colours());
+        const std::string bytes =
+            pixel_bytes(pixelation.output(0)) + test_support::colour_list(pixelation.palette_colours());
         if (run == 0) first = bytes;
         EXPECT_TRUE(bytes == first) << "run " << run;
     }

@@ -27,10 +27,8 @@ struct PaletteTarget {
 };
 
 const PaletteTarget palette_targets[] = {
-    {"palette_gpl", PaletteFormat::gpl},
-    {"palette_hex", PaletteFormat::hex},
-    {"palette_pal", PaletteFormat::pal},
-    {"palette_png", PaletteFormat::png},
+    {"palette_gpl", PaletteFormat::gpl}, {"palette_hex", PaletteFormat::hex}, {"palette_pal", PaletteFormat::pal},
+    {"palette_png", PaletteFormat::png}, {"palette_txt", PaletteFormat::txt}, {"palette_ase", PaletteFormat::ase},
 };
 
 constexpr const char* command_line_folder = "command_line";
@@ -43,16 +41,19 @@ Outcome outcome_of(const core::PaletteParse& parse) {
     using Kind = core::ParseError::Kind;
     if (parse.ok()) return "palette";
     switch (parse.error().kind) {
-        case Kind::unreadable: return "unreadable";
-        case Kind::unknown_format: return "unknown_format";
-        case Kind::bad_header: return "bad_header";
-        case Kind::bad_number: return "bad_number";
-        case Kind::bad_count: return "bad_count";
-        case Kind::no_colours: return "no_colours";
-        case Kind::too_many_colours: return "too_many_colours";
-        case Kind::not_a_picture: return "not_a_picture";
-        case Kind::too_large: return "too_large";
-        case Kind::file_too_large: return "file_too_large";
+    case Kind::unreadable: return "unreadable";
+    case Kind::unknown_format: return "unknown_format";
+    case Kind::bad_header: return "bad_header";
+    case Kind::bad_number: return "bad_number";
+    case Kind::bad_count: return "bad_count";
+    case Kind::no_colours: return "no_colours";
+    case Kind::too_many_colours: return "too_many_colours";
+    case Kind::not_a_picture: return "not_a_picture";
+    case Kind::too_large: return "too_large";
+    case Kind::file_too_large: return "file_too_large";
+    case Kind::unsupported_colour_model: return "unsupported_colour_model";
+    case Kind::not_a_file: return "not_a_file";
+    case Kind::link_loop: return "link_loop";
     }
     return "?";
 }

@@ -56,8 +56,8 @@ TEST(Pixelation, SettersRebuildOnlyWhenSomethingChanges) {
         SCOPED_TRACE(step.name);
         const std::uint64_t version = pixelation.version();
         const FIBITMAP* output = pixelation.output(0);
-        const bool accepted = step.setter == size ? pixelation.set_target_size(step.size)
-                                                  : pixelation.set_selection(step.rect);
+        const bool accepted =
+            step.setter == size ? pixelation.set_target_size(step.size) : pixelation.set_selection(step.rect);
         EXPECT_EQ(step.accepted, accepted);
         EXPECT_EQ(step.rebuilds, version != pixelation.version());
         EXPECT_EQ(step.rebuilds, output != pixelation.output(0));
@@ -95,7 +95,7 @@ TEST(Pixelation, SelectionAndSizeTogetherRebuildAtMostOnce) {
         std::optional<base::Rect> rect;
         std::optional<int> size;
         base::Rect selection;  // afterwards
-        int target;           // afterwards
+        int target;            // afterwards
         int rebuilds;
     };
     const Step steps[] = {

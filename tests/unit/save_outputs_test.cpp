@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save_with_dialog.h"
 #include "command_test_support.h"
 #include "editor/image_document.h"
 
@@ -67,11 +69,11 @@ protected:
     ScratchFolder pictures;  // where the source picture lives
     ScratchFolder folder;    // where the outputs go
     ScriptedDialogs dialog;
-    std::unique_ptr<ImageDocument> document = command_test::load_test_document(pictures, 200, 150);
+    std::unique_ptr<editor::ImageDocument> document = command_test::load_test_document(pictures, 200, 150);
 
     void save_as(const std::string& path) {
         dialog.save_answers.push_back(path);
-        document->save_outputs();
+        app::save_with_dialog(*document);
     }
 };
 
@@ -82,12 +84,9 @@ TEST_F(SaveOutputs, FileNamesComeFromTheChosenNameWithoutItsExtension) {
         const char* base;
     };
     const Row rows[] = {
-        {"art/sprite.png", "art/sprite"},
-        {"art/sprite", "art/sprite"},
-        {"art/sprite.big.png", "art/sprite.big"},
-        {"art/sprite_1.png", "art/sprite_1"},
-        {"art/my.art/sprite", "art/my.art/sprite"},
-        {"art/my.art/sprite.png", "art/my.art/sprite"},
+        {"art/sprite.png", "art/sprite"},           {"art/sprite", "art/sprite"},
+        {"art/sprite.big.png", "art/sprite.big"},   {"art/sprite_1.png", "art/sprite_1"},
+        {"art/my.art/sprite", "art/my.art/sprite"}, {"art/my.art/sprite.png", "art/my.art/sprite"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chosen);
@@ -113,7 +112,7 @@ TEST_F(SaveOutputs, WritesTheFiveOutputsUnchanged) {
     EXPECT_TRUE(dialog.errors.empty()) << "a successful save is silent";
 
     const auto names = five_names(folder.file("sprite"));
-    for (int i = 0; i < ImageDocument::output_count; ++i) {
+    for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
         SCOPED_TRACE(names[i]);
         core::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, names[i].c_str(), 0));
         ASSERT_TRUE(saved);
@@ -161,6 +160,7 @@ TEST_F(SaveOutputs, UnwritableFolderReportsEveryFile) {
 // One name is taken by a folder: that file is reported, the others are written.
 TEST_F(SaveOutputs, OneFailedFileDoesNotStopTheOthers) {
     fs::create_directory(folder.file("sprite_2.png"));
+    dialog.yes_no_answers.push_back(true);  // replace the existing sprite_2.png
     save_as(folder.file("sprite.png"));
 
     ASSERT_EQ(dialog.errors.size(), 1u);
@@ -170,9 +170,8 @@ TEST_F(SaveOutputs, OneFailedFileDoesNotStopTheOthers) {
         EXPECT_EQ(report.find(folder.file(written)), std::string::npos) << report;
         EXPECT_TRUE(fs::is_regular_file(folder.file(written))) << written;
     }
-    EXPECT_EQ(files_in(folder.path()),
-              (std::vector<std::string>{"sprite_1.png", "sprite_16.png", "sprite_2.png", "sprite_4.png",
-                                        "sprite_8.png"}))
+    EXPECT_EQ(files_in(folder.path()), (std::vector<std::string>{"sprite_1.png", "sprite_16.png", "sprite_2.png",
+                                                                 "sprite_4.png", "sprite_8.png"}))
         << "no temporary file left behind";
 }
 
@@ -196,6 +195,7 @@ TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
     rlimit limit = old_limit;
     limit.rlim_cur = static_cast<rlim_t>(fs::file_size(folder.file("sprite_8.png")) * 2);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    dialog.yes_no_answers.push_back(true);  // replace the earlier save
     save_as(folder.file("sprite.png"));
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     ::signal(SIGXFSZ, old_handler);
@@ -205,6 +205,58 @@ TEST_F(SaveOutputs, AFileThatCannotBeCompletedLeavesTheOldOneIntact) {
     EXPECT_NE(dialog.errors[0].text.find(old_name), std::string::npos) << dialog.errors[0].text;
     EXPECT_TRUE(contents_of(old_name) == old_contents) << "sprite_16.png was changed";
     EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
+}
+
+// Outputs that exist already: one question names them (all five as a range,
+// fewer one by one); No writes nothing, Yes replaces them. The chosen name
+// itself is never written, so it alone asks nothing.
+TEST_F(SaveOutputs, AsksBeforeReplacingExistingOutputs) {
+    struct Row {
+        std::vector<std::string> existing;  // file names made before the save
+        bool answer;
+        const char* question;  // "" when none is asked
+    };
+    const Row rows[] = {
+        {{}, true, ""},
+        {{"art.png"}, true, ""},
+        {five_names("art"), false, "Replace 5 existing files art_1.png ... art_16.png?"},
+        {five_names("art"), true, "Replace 5 existing files art_1.png ... art_16.png?"},
+        {{"art_1.png", "art_8.png"}, false, "Replace 2 existing files art_1.png, art_8.png?"},
+        {{"art_16.png"}, true, "Replace the existing file art_16.png?"},
+    };
+    const std::string earlier = "earlier bytes";
+    for (const Row& row : rows) {
+        ScratchFolder out;
+        SCOPED_TRACE(row.question);
+        for (const std::string& name : row.existing) std::ofstream(out.file(name), std::ios::binary) << earlier;
+        dialog.log.clear();
+        if (*row.question != '\0') dialog.yes_no_answers.push_back(row.answer);
+        dialog.save_answers.push_back(out.file("art.png"));
+        const app::SaveResult saved = app::save_with_dialog(*document);
+
+        const bool asked = *row.question != '\0';
+        ASSERT_EQ(dialog.log.size(), asked ? 2u : 1u);
+        if (asked) {
+            EXPECT_EQ(dialog.log[1], std::string("ask_yes_no: ") + row.question + " | Files already exist");
+        }
+        const bool written = !asked || row.answer;
+        EXPECT_EQ(saved.outcome, written ? app::SaveResult::Outcome::saved : app::SaveResult::Outcome::cancelled);
+        for (const std::string& name : five_names("art")) {
+            const bool existed = std::find(row.existing.begin(), row.existing.end(), name) != row.existing.end();
+            if (written) {
+                EXPECT_NE(contents_of(out.file(name)), earlier) << name;
+                EXPECT_TRUE(fs::is_regular_file(out.file(name))) << name;
+            } else {
+                EXPECT_EQ(fs::exists(out.file(name)), existed) << name;
+                if (existed) {
+                    EXPECT_EQ(contents_of(out.file(name)), earlier) << name;
+                }
+            }
+        }
+        if (std::find(row.existing.begin(), row.existing.end(), "art.png") != row.existing.end()) {
+            EXPECT_EQ(contents_of(out.file("art.png")), earlier) << "the chosen name itself was written";
+        }
+    }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ constexpr int too_long_name_length = 249;
 // Whose files the read-only folder is refused to (the usual "nobody").
 constexpr unsigned ordinary_user = 65534;
 // The status line's clock stands still, so a line stays until the next save.
-const StatusLine::Clock::time_point session_time{std::chrono::hours(1)};
+const app::StatusLine::Clock::time_point session_time{std::chrono::hours(1)};
 
 // Numbers from std::mt19937 alone: its output is fixed by the standard, the
 // standard distributions' are not, so a seed replays the same session with
@@ -266,7 +266,7 @@ public:
     explicit ReadOnlyFolder(fs::path path) : path_(std::move(path)) {
         fs::create_directory(path_);
         // Earlier outputs under the names a save there would take.
-        for (int i = 0; i < ImageDocument::output_count; ++i) {
+        for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
             test_files::write_bytes(core::output_file_name((path_ / "sprite").string(), i),
                                     hostile_files::text_bytes("earlier output " + std::to_string(i)));
         }
@@ -438,15 +438,15 @@ private:
     std::vector<SaveChoice> usable_save_choices_;  // those this system can play
 
     command_test::ScriptedDialogs dialogs_;
-    Application app_;
-    InputState input_;
+    app::Application app_;
+    app::InputState input_;
     std::vector<Event> pending_;
     bool shift_held_ = false;
     bool ctrl_held_ = false;
     int presses_ = 1;  // how many times press() presses its key within the frame
 
     // What the session expects of the program.
-    const ImageDocument* document_ = nullptr;
+    const editor::ImageDocument* document_ = nullptr;
     std::string open_folder_;  // where the open dialog starts: the last loaded picture's folder
     Fingerprint picture_;
     editor::PaletteCycle palettes_;
@@ -586,7 +586,7 @@ base::Point Session::window_point() {
 
 // A point on the preview, its edges included.
 base::Point Session::preview_point() {
-    const base::RectF& rect = app_.document->preview().rect();
+    const base::RectF& rect = app_.document()->preview().rect();
     return {dice_.between(static_cast<int>(std::ceil(rect.left)), static_cast<int>(std::floor(rect.right))),
             dice_.between(static_cast<int>(std::ceil(rect.top)), static_cast<int>(std::floor(rect.bottom)))};
 }
@@ -608,7 +608,7 @@ void Session::arrow() {
     hold_modifiers(shift, ctrl);
     press(arrow.key);
     const std::optional<base::Rect> before =
-        document_ ? std::optional<base::Rect>(app_.document->selection()) : std::nullopt;
+        document_ ? std::optional<base::Rect>(app_.document()->selection()) : std::nullopt;
     frame();
     if (!before) return;
 
@@ -622,9 +622,9 @@ void Session::arrow() {
         wanted.left += arrow.dx * step;
         wanted.top += arrow.dy * step;
     }
-    const base::Rect expected = app_.document->pixelation().fits(wanted) ? wanted : *before;
-    EXPECT_TRUE(same_rect(app_.document->selection(), expected))
-        << "selection " << describe(app_.document->selection()) << " after " << describe(*before) << ", expected "
+    const base::Rect expected = app_.document()->pixelation().fits(wanted) ? wanted : *before;
+    EXPECT_TRUE(same_rect(app_.document()->selection(), expected))
+        << "selection " << describe(app_.document()->selection()) << " after " << describe(*before) << ", expected "
         << describe(expected);
 }
 
@@ -640,12 +640,12 @@ void Session::size_step() {
     note(std::string(name) + " x" + std::to_string(presses_));
     hold_modifiers(false, dice_.percent(10));
     press(key);
-    const int before = document_ ? app_.document->target_size() : 0;
+    const int before = document_ ? app_.document()->target_size() : 0;
     frame();
     if (!document_) return;
     const int expected = grow ? std::min(before * 2, core::Pixelation::max_target_size)
                               : std::max(before / 2, core::Pixelation::min_target_size);
-    EXPECT_EQ(app_.document->target_size(), expected) << name << " from " << before;
+    EXPECT_EQ(app_.document()->target_size(), expected) << name << " from " << before;
 }
 
 void Session::palette_step() {
@@ -686,12 +686,12 @@ void Session::zoom_step() {
     // The main keyboard's '*' is Shift+8 on most layouts.
     hold_modifiers(key == keys::main_asterisk, false);
     press(key);
-    const int before = document_ ? app_.document->zoom() : 0;
+    const int before = document_ ? app_.document()->zoom() : 0;
     frame();
     if (!document_) return;
-    const int expected =
-        in ? std::min(before + 1, ImageDocument::max_zoom) : std::max(before - 1, ImageDocument::min_zoom);
-    EXPECT_EQ(app_.document->zoom(), expected) << name << " from " << before;
+    const int expected = in ? std::min(before + 1, editor::ImageDocument::max_zoom)
+                            : std::max(before - 1, editor::ImageDocument::min_zoom);
+    EXPECT_EQ(app_.document()->zoom(), expected) << name << " from " << before;
 }
 
 void Session::drag() {
@@ -713,15 +713,15 @@ void Session::drag() {
     hold_modifiers(false, false);
 
     const std::optional<base::Rect> before =
-        document_ ? std::optional<base::Rect>(app_.document->selection()) : std::nullopt;
-    const int target_before = document_ ? app_.document->target_size() : 0;
+        document_ ? std::optional<base::Rect>(app_.document()->selection()) : std::nullopt;
+    const int target_before = document_ ? app_.document()->target_size() : 0;
     mouse(EventKind::mouse_down, button, press);
     for (int i = 0; i < frames_between; ++i) frame();
     mouse(EventKind::mouse_up, button, release);
     frame();
     if (!before) return;
 
-    const ImageDocument& document = *app_.document;
+    const editor::ImageDocument& document = *app_.document();
     const base::Rect after = document.selection();
     EXPECT_EQ(document.target_size(), target_before) << "a drag changed the target size";
     if (button != gfx::mouse_left || zero_size) {
@@ -765,14 +765,14 @@ void Session::key_without_command() {
     hold_modifiers(dice_.percent(20), dice_.percent(20));
     press(key);
     const std::optional<base::Rect> before =
-        document_ ? std::optional<base::Rect>(app_.document->selection()) : std::nullopt;
-    const std::uint64_t version = document_ ? app_.document->pixelation().version() : 0;
-    const int zoom = document_ ? app_.document->zoom() : 0;
+        document_ ? std::optional<base::Rect>(app_.document()->selection()) : std::nullopt;
+    const std::uint64_t version = document_ ? app_.document()->pixelation().version() : 0;
+    const int zoom = document_ ? app_.document()->zoom() : 0;
     frame();
     if (!before) return;
-    EXPECT_TRUE(same_rect(app_.document->selection(), *before));
-    EXPECT_EQ(app_.document->pixelation().version(), version) << "the outputs were rebuilt";
-    EXPECT_EQ(app_.document->zoom(), zoom);
+    EXPECT_TRUE(same_rect(app_.document()->selection(), *before));
+    EXPECT_EQ(app_.document()->pixelation().version(), version) << "the outputs were rebuilt";
+    EXPECT_EQ(app_.document()->zoom(), zoom);
 }
 
 void Session::load() {
@@ -793,7 +793,7 @@ void Session::load() {
     if (replace) dialogs_.open_answers.push_back(chosen.path);
     hold_modifiers(dice_.percent(10), dice_.percent(10));
     press(keys::l);
-    const ImageDocument* before = document_;
+    const editor::ImageDocument* before = document_;
     const base::Rect selection_before = before ? before->selection() : base::Rect{0, 0, 0, 0};
     const int target_before = before ? before->target_size() : 0;
     const int zoom_before = before ? before->zoom() : 0;
@@ -804,8 +804,8 @@ void Session::load() {
     }
 
     if (!cancelled && chosen.loads()) {
-        ASSERT_NE(app_.document, nullptr) << chosen.path << " did not load";
-        const ImageDocument& document = *app_.document;
+        ASSERT_NE(app_.document(), nullptr) << chosen.path << " did not load";
+        const editor::ImageDocument& document = *app_.document();
         EXPECT_NE(&document, before) << "the loaded picture was not replaced";
         EXPECT_EQ(document.picture_path(), chosen.path);
         EXPECT_EQ(document.pixelation().picture_width(), chosen.width);
@@ -813,7 +813,7 @@ void Session::load() {
         EXPECT_TRUE(same_rect(document.selection(), {0, 0, chosen.width, chosen.height}))
             << describe(document.selection());
         EXPECT_EQ(document.target_size(), core::Pixelation::initial_target_size);
-        EXPECT_EQ(document.zoom(), ImageDocument::initial_zoom);
+        EXPECT_EQ(document.zoom(), editor::ImageDocument::initial_zoom);
         document_ = &document;
         picture_ = fingerprint(document.pixelation().picture());
         open_folder_ = fs::u8path(chosen.path).parent_path().u8string();
@@ -822,9 +822,9 @@ void Session::load() {
         return;
     }
     // Nothing chosen, or a file that fails: the picture the user had stays, untouched.
-    EXPECT_EQ(app_.document.get(), before) << "the current picture was dropped";
-    if (app_.document && app_.document.get() == before) {
-        const ImageDocument& document = *app_.document;
+    EXPECT_EQ(app_.document(), before) << "the current picture was dropped";
+    if (app_.document() && app_.document() == before) {
+        const editor::ImageDocument& document = *app_.document();
         EXPECT_TRUE(fingerprint(document.pixelation().picture()) == picture_) << "the current picture changed";
         EXPECT_TRUE(same_rect(document.selection(), selection_before)) << "the selection changed";
         EXPECT_EQ(document.target_size(), target_before) << "the target size changed";
@@ -892,12 +892,14 @@ void Session::save() {
 
     std::vector<OutputBefore> before;
     if (!path.empty()) {
-        const std::string base = base::without_extension(path);
-        for (int i = 0; i < ImageDocument::output_count; ++i) {
-            const std::string name = core::output_file_name(base, i);
+        const std::string files_base = base::without_extension(path);
+        for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
+            const std::string name = core::output_file_name(files_base, i);
             before.push_back({name, bytes_if_file(name)});
         }
     }
+    // Outputs of that name exist already: the program asks first, and the session says yes.
+    if (!path.empty() && !core::existing_output_files(path).empty()) dialogs_.yes_no_answers.push_back(true);
     const std::optional<Bytes> chosen_file_before = path.empty() ? std::nullopt : bytes_if_file(path);
     const std::string status_before = app_.status_line.text_at(app_.clock());
     const bool expect_failure = choice.outcome == SaveOutcome::failed;
@@ -911,7 +913,7 @@ void Session::save() {
     }
     const bool failed = dialogs_.errors.size() > errors_seen_;
     // The dialog starts beside the picture, proposing its name as a PNG.
-    const fs::path picture = fs::u8path(app_.document->picture_path());
+    const fs::path picture = fs::u8path(app_.document()->picture_path());
     EXPECT_EQ(dialogs_.save_requests.back().start_folder, picture.parent_path().u8string());
     EXPECT_EQ(dialogs_.save_requests.back().proposed_name, picture.stem().u8string() + ".png");
     if (choice.outcome == SaveOutcome::either) expected_errors_ = failed ? 1 : 0;
@@ -925,14 +927,14 @@ void Session::save() {
     EXPECT_EQ(status.rfind(failed ? messages::not_saved_status : "saved ", 0), 0u) << "status line: " << status;
     const std::string report = failed ? dialogs_.errors.back().text : "";
     int named = 0;
-    for (int i = 0; i < ImageDocument::output_count; ++i) {
+    for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
         const OutputBefore& file = before[static_cast<std::size_t>(i)];
         if (failed && report.find(file.name) != std::string::npos) {
             ++named;
             expect_unchanged(file, "named in the failure message");
         } else {
             expect_whole_output(file.name, i);
-            const int side = app_.document->target_size() << i;
+            const int side = app_.document()->target_size() << i;
             if (side <= largest_output_to_load) {
                 saved_outputs_[file.name] = side;
             } else {
@@ -957,10 +959,10 @@ void Session::save() {
 void Session::expect_whole_output(const std::string& name, int index) {
     const core::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, name.c_str(), 0));
     ASSERT_TRUE(saved) << name << " does not decode: written in part, or not at all";
-    const unsigned size = static_cast<unsigned>(app_.document->target_size()) << index;
+    const unsigned size = static_cast<unsigned>(app_.document()->target_size()) << index;
     EXPECT_EQ(FreeImage_GetWidth(saved.get()), size) << name;
     EXPECT_EQ(FreeImage_GetHeight(saved.get()), size) << name;
-    FIBITMAP* output = app_.document->pixelation().output(index);
+    FIBITMAP* output = app_.document()->pixelation().output(index);
     ASSERT_EQ(FreeImage_GetBPP(saved.get()), FreeImage_GetBPP(output)) << name;
     const unsigned row_bytes = FreeImage_GetWidth(output) * FreeImage_GetBPP(output) / 8;
     for (unsigned y = 0; y < FreeImage_GetHeight(output); ++y) {
@@ -969,7 +971,7 @@ void Session::expect_whole_output(const std::string& name, int index) {
             << name << ": stored row " << y << " differs from output " << index;
     }
     // Indexed: the same colours and see-through entries behind the indices.
-    const int entries = app_.document->pixelation().palette_entries();
+    const int entries = app_.document()->pixelation().palette_entries();
     if (FreeImage_GetBPP(output) != 8 || entries == 0) return;
     const auto alpha = [](FIBITMAP* bitmap, int entry) {
         const int count = static_cast<int>(FreeImage_GetTransparencyCount(bitmap));
@@ -1019,9 +1021,9 @@ void Session::check_invariants() {
     EXPECT_TRUE(app_.palettes.palette() == palettes_.palette()) << "the chosen palette";
     EXPECT_EQ(app_.palettes.dither(), palettes_.dither()) << "the chosen dithering";
 
-    ASSERT_EQ(app_.document.get(), document_) << "the document was replaced or dropped";
+    ASSERT_EQ(app_.document(), document_) << "the document was replaced or dropped";
     if (!document_) return;
-    const ImageDocument& document = *document_;
+    const editor::ImageDocument& document = *document_;
     const core::Pixelation& pixelation = document.pixelation();
     EXPECT_TRUE(pixelation.fits(document.selection()))
         << "selection " << describe(document.selection()) << " in a " << pixelation.picture_width() << " x "
@@ -1030,17 +1032,17 @@ void Session::check_invariants() {
     EXPECT_TRUE(is_power_of_two(target) && target >= core::Pixelation::min_target_size &&
                 target <= core::Pixelation::max_target_size)
         << "target size " << target;
-    EXPECT_GE(document.zoom(), ImageDocument::min_zoom);
-    EXPECT_LE(document.zoom(), ImageDocument::max_zoom);
-    for (int i = 0; i < ImageDocument::output_count; ++i) {
+    EXPECT_GE(document.zoom(), editor::ImageDocument::min_zoom);
+    EXPECT_LE(document.zoom(), editor::ImageDocument::max_zoom);
+    for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
         FIBITMAP* output = pixelation.output(i);
         ASSERT_NE(output, nullptr) << "output " << i;
         EXPECT_EQ(FreeImage_GetWidth(output), static_cast<unsigned>(target << i)) << "output " << i;
         EXPECT_EQ(FreeImage_GetHeight(output), static_cast<unsigned>(target << i)) << "output " << i;
     }
     // What the screen shows is the current output 0.
-    EXPECT_EQ(document.output_image().pixels().width(), target);
-    EXPECT_EQ(document.output_image().pixels().height(), target);
+    EXPECT_EQ(app_.editor_view()->output_image().pixels().width(), target);
+    EXPECT_EQ(app_.editor_view()->output_image().pixels().height(), target);
     EXPECT_TRUE(pixelation.palette() == palettes_.palette()) << "the document's palette";
     EXPECT_EQ(pixelation.dither(), palettes_.dither()) << "the document's dithering";
     EXPECT_EQ(pixelation.palette_entries() > 0, pixelation.palette().has_value());

@@ -51,8 +51,9 @@ TEST(SetSelectionAndSize, AppliesWhatPassesAndRebuildsOnlyOnChange) {
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageDocument document;
+        editor::ImageDocument document;
         test_support::adopt_picture(document, test_support::make_red_over_blue(640, 480));
+        editor::EditorView view(document, gfx::Canvas());
         document.set_selection_and_size(start, start_target, start_target);
         const std::uint64_t previous_version = document.pixelation().version();
         const FIBITMAP* previous_output = document.pixelation().output(0);
@@ -72,7 +73,7 @@ TEST(SetSelectionAndSize, AppliesWhatPassesAndRebuildsOnlyOnChange) {
         EXPECT_EQ(changed, previous_output != document.pixelation().output(0));
         EXPECT_EQ(static_cast<unsigned>(c.target), FreeImage_GetWidth(document.pixelation().output(0)));
         EXPECT_EQ(static_cast<unsigned>(c.target), FreeImage_GetHeight(document.pixelation().output(0)));
-        EXPECT_EQ(c.target, document.output_image().width());
+        EXPECT_EQ(c.target, view.output_image().width());
     }
 }
 
@@ -80,7 +81,7 @@ TEST(SetSelectionAndSize, WholePicturePassesForEverySize) {
     const int sizes[][2] = {{49, 30}, {1, 1}, {1000, 1}, {1, 1000}, {333, 500}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1] << " picture");
-        ImageDocument document;
+        editor::ImageDocument document;
         test_support::adopt_picture(document, test_support::make_red_over_blue(size[0], size[1]));
         EXPECT_EQ(0, document.selection().left);
         EXPECT_EQ(0, document.selection().top);

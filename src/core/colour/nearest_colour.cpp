@@ -23,7 +23,8 @@ void NearestColour::sort_by_lightness() {
         return lx != ly ? lx < ly : x < y;
     });
     lightness_.resize(oklab_.size());
-    for (std::size_t i = 0; i < oklab_.size(); ++i) lightness_[i] = oklab_[static_cast<std::size_t>(by_lightness_[i])].l;
+    for (std::size_t i = 0; i < oklab_.size(); ++i)
+        lightness_[i] = oklab_[static_cast<std::size_t>(by_lightness_[i])].l;
 }
 
 int NearestColour::index_of(const OkLab& colour, int guess) const {

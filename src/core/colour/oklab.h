@@ -35,6 +35,9 @@ Rgb8 srgb_from_linear(LinearRgb colour);
 // OKLab of a linear colour, in single precision in a fixed order.
 OkLab oklab_from_linear(LinearRgb colour);
 OkLab oklab_from_srgb(Rgb8 colour);
+// The linear colour of an OKLab one (not clamped: colours outside sRGB's
+// range come out below 0 or above 1).
+LinearRgb linear_from_oklab(OkLab colour);
 // oklab_from_srgb of `count` R,G,B,A pixels (alpha ignored) into `out`: the
 // same numbers, in one tight loop.
 void oklab_from_rgba(const std::uint8_t* rgba, std::size_t count, OkLab* out);

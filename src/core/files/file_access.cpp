@@ -36,9 +36,7 @@ bool is_regular_file(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-FREE_IMAGE_FORMAT free_image_file_type(const std::string& path) {
-    return FreeImage_GetFileType(path.c_str(), 0);
-}
+FREE_IMAGE_FORMAT free_image_file_type(const std::string& path) { return FreeImage_GetFileType(path.c_str(), 0); }
 
 FIBITMAP* free_image_load(FREE_IMAGE_FORMAT format, const std::string& path, int flags) {
     return FreeImage_Load(format, path.c_str(), flags);

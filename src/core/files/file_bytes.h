@@ -40,9 +40,13 @@ public:
     }
 
     template <typename U>
-    bool operator==(const BigBufferAllocator<U>&) const noexcept { return true; }
+    bool operator==(const BigBufferAllocator<U>&) const noexcept {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const BigBufferAllocator<U>&) const noexcept { return false; }
+    bool operator!=(const BigBufferAllocator<U>&) const noexcept {
+        return false;
+    }
 };
 
 // A picture file's bytes, read once and given to both decoders.

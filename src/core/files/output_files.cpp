@@ -1,5 +1,8 @@
 #include "core/files/output_files.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/paths.h"
 
 namespace core {
@@ -10,6 +13,23 @@ std::string proposed_output_name(const std::string& picture_path) {
 
 std::string output_file_name(const std::string& base, int index) {
     return base + "_" + std::to_string(1 << index) + ".png";
+}
+
+std::vector<std::string> output_file_names(const std::string& chosen_path) {
+    const std::string files_base = base::without_extension(chosen_path);
+    std::vector<std::string> names;
+    for (int i = 0; i < Pixelation::output_count; ++i) names.push_back(output_file_name(files_base, i));
+    return names;
+}
+
+std::vector<std::string> existing_output_files(const std::string& chosen_path) {
+    std::vector<std::string> existing;
+    for (const std::string& name : output_file_names(chosen_path)) {
+        std::error_code error;
+        // The names are UTF-8: u8path keeps them whole on Windows too.
+        if (std::filesystem::exists(std::filesystem::u8path(name), error)) existing.push_back(name);
+    }
+    return existing;
 }
 
 Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path) {

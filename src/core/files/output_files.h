@@ -17,6 +17,13 @@ std::string output_file_name(const std::string& base, int index);
 // "coffee.png" is proposed for ".../coffee.jpg".
 std::string proposed_output_name(const std::string& picture_path);
 
+// The names of the five outputs for `chosen_path` (its extension dropped),
+// "<base>_1.png" first.
+std::vector<std::string> output_file_names(const std::string& chosen_path);
+// Those of the five that exist already (files or anything else by that name),
+// in the same order; a save would replace them.
+std::vector<std::string> existing_output_files(const std::string& chosen_path);
+
 // One output file that could not be written, and why.
 struct FileFailure {
     std::string file;
@@ -24,7 +31,8 @@ struct FileFailure {
 };
 
 // Writes the five outputs as "<base>_1.png" ... "<base>_16.png", where base
-// is `chosen_path` without its extension (base::without_extension). Each file is written on its own
+// is `chosen_path` without its extension (base::without_extension). Each file is written on
+// its own
 // (see write_png_file); the ones that could not be written are returned.
 // With a palette on, each file is an 8-bit indexed PNG (colour type 3) whose
 // PLTE holds the palette's colours (and the transparent entry, with tRNS,

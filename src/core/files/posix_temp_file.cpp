@@ -2,6 +2,8 @@
 
 #include "core/files/temp_file.h"
 
+#include "core/files/stale_temp_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +15,9 @@ namespace core {
 
 namespace {
 
-// Name pattern of the file a picture is written to before it takes its name.
-const char* const temp_name_pattern = ".tessora-XXXXXX";
+// The end of the name of the file a picture is written to before it takes
+// its name; the start names the process (core/files/stale_temp_files.h).
+const char* const temp_name_random_part = "XXXXXX";
 // Permissions of a new file before the umask, as fopen would create it.
 constexpr mode_t new_file_mode = 0666;
 
@@ -36,7 +39,8 @@ void flush_folder(const std::string& folder) {
 }  // namespace
 
 TempFile::TempFile(const std::string& folder) : folder_(folder) {
-    const std::string pattern = folder + temp_name_pattern;
+    remove_stale_temp_files(folder);
+    const std::string pattern = folder + temp_name_prefix_of_this_process() + temp_name_random_part;
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());

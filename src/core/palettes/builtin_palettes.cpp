@@ -31,10 +31,6 @@ PaletteChoice greys(const char* id, const char* name, int count) {
     return choice;
 }
 
-PaletteChoice adaptive(int size) {
-    return {"adaptive" + std::to_string(size), {"adaptive " + std::to_string(size), {}}, size};
-}
-
 std::vector<PaletteChoice> make_builtin_palettes() {
     return {
         fixed("1bit", "1-bit", {0x000000, 0xffffff}),
@@ -47,14 +43,19 @@ std::vector<PaletteChoice> make_builtin_palettes() {
         fixed("cga", "CGA",
               {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff,
                0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff}),
-        adaptive(4),
-        adaptive(8),
-        adaptive(16),
-        adaptive(32),
+        adaptive_palette_choice(4),
+        adaptive_palette_choice(8),
+        adaptive_palette_choice(16),
+        adaptive_palette_choice(32),
+        adaptive_palette_choice(64),
     };
 }
 
 }  // namespace
+
+PaletteChoice adaptive_palette_choice(int size) {
+    return {"adaptive" + std::to_string(size), {"adaptive " + std::to_string(size), {}}, size};
+}
 
 const std::vector<PaletteChoice>& builtin_palettes() {
     static const std::vector<PaletteChoice> palettes = make_builtin_palettes();

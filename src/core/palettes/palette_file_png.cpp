@@ -20,7 +20,12 @@ PaletteParse parse_png_palette(const std::vector<std::uint8_t>& bytes, const std
         const bool too_large = checked.error().kind == LoadFailureKind::too_large;
         return ParseError{too_large ? ParseError::Kind::too_large : ParseError::Kind::not_a_picture, 0};
     }
-    const FreeImageMemory memory = open_free_image_memory(checked.value().bytes);
+    const CheckedPicture& header = checked.value();
+    if (header.width > max_palette_picture_side || header.height > max_palette_picture_side ||
+        static_cast<long long>(header.width) * header.height > max_palette_picture_pixels) {
+        return ParseError{ParseError::Kind::too_large, 0};
+    }
+    const FreeImageMemory memory = open_free_image_memory(header.bytes);
     if (!memory) return ParseError{ParseError::Kind::not_a_picture, 0};
     const FreeImageBitmap picture(FreeImage_LoadFromMemory(FIF_PNG, memory.get(), 0));
     if (!picture) return ParseError{ParseError::Kind::not_a_picture, 0};

@@ -59,7 +59,8 @@ std::optional<ParseError> add_colour(Palette& palette, int r, int g, int b, int 
     if (palette.colours.size() == max_palette_colours) {
         return ParseError{ParseError::Kind::too_many_colours, line_number};
     }
-    palette.colours.push_back({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+    palette.colours.push_back(
+        {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
     return std::nullopt;
 }
 

@@ -18,7 +18,10 @@ constexpr const char* palettes_below_data_home = "/tessora/palettes";
 constexpr const char* default_data_home_below_home = "/.local/share";
 constexpr const char* installed_palette_folder_name = "palettes";
 
-// The palette files directly in `folder`, by file name.
+// The entries directly in `folder` named as palette files, by file name:
+// plain files, and whatever else bears such a name (a folder, a pipe, a
+// link to a device or to itself), which reading then refuses with a reason.
+// Other sub-folders and hidden files are passed over.
 std::vector<std::string> palette_files_in(const std::string& folder) {
     std::vector<std::string> files;
     std::error_code error;
@@ -26,8 +29,9 @@ std::vector<std::string> palette_files_in(const std::string& folder) {
     if (error) return files;
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
+        if (name.empty() || name.front() == '.') continue;
         std::error_code kind_error;
-        if (name.empty() || name.front() == '.' || !entry.is_regular_file(kind_error)) continue;
+        if (!entry.is_regular_file(kind_error) && !has_palette_extension(name)) continue;
         files.push_back(entry.path().string());
     }
     // The system lists a folder in no particular order.

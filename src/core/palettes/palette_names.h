@@ -25,16 +25,18 @@ struct UnknownPalette {
 };
 
 // "off", the id of an entry of `choices` ("1bit", "grey4", "grey16",
-// "gameboy", "pico8", "cga", "adaptive4" ... "adaptive32", or a palette file's
-// name without extension from the palette folders), or the path of a palette
-// file. Ids are matched exactly, before paths.
+// "gameboy", "pico8", "cga", "adaptive4" ... "adaptive64", or a palette file's
+// name without extension from the palette folders), "adaptiveN" for any N
+// from 2 to 256, or the path of a palette file. Ids are matched exactly, then
+// adaptiveN, then paths.
 Result<PaletteLookup, UnknownPalette> palette_by_name(const std::string& name,
-                                                     const std::vector<PaletteChoice>& choices);
+                                                      const std::vector<PaletteChoice>& choices);
 
 // The names palette_by_name knows, for a usage message: "off" and the ids.
 std::vector<std::string> palette_names(const std::vector<PaletteChoice>& choices);
 
-// "none", "ordered4", "ordered8", "floyd-steinberg", "atkinson".
+// The mode of a command-line name of core/colour/dither_modes.h's table:
+// "none", "ordered4", "floyd-steinberg", "sierra-lite", ...
 std::optional<Dither> dither_by_name(const std::string& name);
 // The command-line name of a dithering mode.
 const char* dither_id(Dither dither);

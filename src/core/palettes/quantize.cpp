@@ -21,7 +21,7 @@ bool has_transparent_pixel(const RgbaPixels& pixels) {
 
 }  // namespace
 
-FreeImageBitmap quantize(const RgbaPixels& pixels, const std::vector<Rgb8>& palette, Dither dither) {
+FreeImageBitmap quantize(const RgbaPixels& pixels, const std::vector<Rgb8>& palette, Dither dither, int strength) {
     if (palette.empty() || pixels.count() == 0) return nullptr;
     const bool transparent = has_transparent_pixel(pixels);
     std::vector<Rgb8> opaque_colours = palette;
@@ -46,7 +46,8 @@ FreeImageBitmap quantize(const RgbaPixels& pixels, const std::vector<Rgb8>& pale
         FreeImage_SetTransparencyTable(indexed.get(), table, count);
     }
 
-    const std::vector<std::uint8_t> indices = palette_indices(pixels, opaque_colours, dither, transparent_index);
+    const std::vector<std::uint8_t> indices =
+        palette_indices(pixels, opaque_colours, dither, transparent_index, strength);
     for (int y = 0; y < pixels.height; ++y) {
         // FreeImage keeps the bottom row first.
         BYTE* row = FreeImage_GetScanLine(indexed.get(), pixels.height - 1 - y);

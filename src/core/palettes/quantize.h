@@ -16,8 +16,9 @@ namespace core {
 // below 128, one entry is transparent (alpha 0 in the transparency table,
 // black): entry n, or entry 255 when the palette fills all 256 (its colour is
 // then not used for opaque pixels). The unused entries are black. Null when
-// FreeImage cannot make the bitmap.
-FreeImageBitmap quantize(const RgbaPixels& pixels, const std::vector<Rgb8>& palette, Dither dither);
+// FreeImage cannot make the bitmap. `strength` is the dithering's, 0..100.
+FreeImageBitmap quantize(const RgbaPixels& pixels, const std::vector<Rgb8>& palette, Dither dither,
+                         int strength = max_dither_strength);
 
 // How many palette entries an indexed result of quantize uses: its colours,
 // plus the transparent one when it has one.

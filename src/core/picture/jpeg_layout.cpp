@@ -20,8 +20,8 @@ constexpr unsigned arithmetic_conditioning = 0xCC;
 constexpr unsigned first_arithmetic_frame = 0xC9;
 
 bool is_frame(unsigned marker) {
-    return marker >= first_frame && marker <= last_frame && marker != huffman_tables &&
-           marker != reserved_extension && marker != arithmetic_conditioning;
+    return marker >= first_frame && marker <= last_frame && marker != huffman_tables && marker != reserved_extension &&
+           marker != arithmetic_conditioning;
 }
 
 constexpr long long bits_per_byte = 8;
@@ -73,7 +73,8 @@ Result<JpegFrame, LoadFailure> read_jpeg_frame(const FileBytes& bytes) {
     const LoadFailure damaged{LoadFailureKind::damaged};
     const ByteView view(bytes);
     unsigned prefix = 0, marker = 0;
-    if (!view.u8(0, prefix) || !view.u8(1, marker) || prefix != marker_prefix || marker != start_of_image) return damaged;
+    if (!view.u8(0, prefix) || !view.u8(1, marker) || prefix != marker_prefix || marker != start_of_image)
+        return damaged;
     std::size_t at = 2;
     for (;;) {
         // As libjpeg reads them: stray bytes before a marker are skipped (it

@@ -10,6 +10,7 @@
 #include "core/free_image_memory.h"
 #include "core/reduction/output_rescale.h"
 #include "core/parallel_job.h"
+#include "core/picture/decoder_warnings.h"
 #include "core/picture/picture_bytes.h"
 #include "core/picture/picture_format.h"
 #include "core/picture/picture_limits.h"
@@ -32,13 +33,16 @@ namespace {
 struct FreeImageDecode {
     FreeImageBitmap bitmap;
     FreeImageBitmap whole_picture_output;
+    bool cut_short = false;
 };
 
 FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
     FreeImageDecode decode;
     const FreeImageMemory memory = open_free_image_memory(picture.bytes);
     if (!memory) return decode;
+    const DecoderWarnings warnings;
     decode.bitmap.reset(FreeImage_LoadFromMemory(picture.format, memory.get(), 0));
+    decode.cut_short = warnings.data_ended_early();
     if (!decode.bitmap) return decode;
     const int width = static_cast<int>(FreeImage_GetWidth(decode.bitmap.get()));
     const int height = static_cast<int>(FreeImage_GetHeight(decode.bitmap.get()));
@@ -48,8 +52,7 @@ FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
         return decode;
     }
     decode.whole_picture_output = scale_selection(decode.bitmap.get(), base::Rect{0, 0, width, height},
-                                                  Pixelation::initial_target_size,
-                                                  Pixelation::initial_target_size);
+                                                  Pixelation::initial_target_size, Pixelation::initial_target_size);
     return decode;
 }
 
@@ -66,8 +69,8 @@ base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std
 
 }  // namespace
 
-Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes,
-                                                            const std::string& extension, PreviewDecoder preview) {
+Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
+                                                            PreviewDecoder preview) {
     const FREE_IMAGE_FORMAT format = format_named_by(extension);
     if (format == FIF_UNKNOWN) return LoadFailure{LoadFailureKind::unsupported_format};
     if (static_cast<long long>(bytes.size()) > max_picture_file_bytes) return LoadFailure{LoadFailureKind::too_large};
@@ -88,6 +91,7 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes,
 
     loaded.bitmap = std::move(decode.bitmap);
     loaded.whole_picture_output = std::move(decode.whole_picture_output);
+    loaded.cut_short = decode.cut_short;
     return loaded;
 }
 

@@ -22,14 +22,16 @@ struct LoadedPicture {
     // Output 0 of the whole picture at the starting target size, made while the
     // other decoder was still busy; may be null.
     FreeImageBitmap whole_picture_output;
+    // The file ended before the picture did (a JPEG cut short): the decoders
+    // filled in the missing lower part with grey, and the picture loads.
+    bool cut_short = false;
 };
 
 // The screen decoder, handed in from above (the editor passes the graphics
 // layer's), so that the core links no graphics library: it decodes a picture
 // file's bytes as the format `extension` names and returns an empty buffer on
 // any failure. A null decoder means no preview is made.
-using PreviewDecoder = base::PixelBuffer (*)(const std::uint8_t* bytes, std::size_t size,
-                                             const std::string& extension);
+using PreviewDecoder = base::PixelBuffer (*)(const std::uint8_t* bytes, std::size_t size, const std::string& extension);
 
 // Reads the picture at `path`: the file is read once (core/read_picture_file.h)
 // and its bytes go to load_picture_from_memory with the name's extension.
@@ -41,7 +43,7 @@ Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, Preview
 // decodes them for the pixel work; with a `preview` decoder the screen
 // decoder decodes the same bytes as well, on a second thread, and both
 // must succeed with the header's size, else the file is damaged.
-Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes,
-                                                            const std::string& extension, PreviewDecoder preview);
+Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
+                                                            PreviewDecoder preview);
 
 }  // namespace core

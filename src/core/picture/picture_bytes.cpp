@@ -37,22 +37,21 @@ Result<HeaderSize, LoadFailure> header_size(const FileBytes& bytes, FREE_IMAGE_F
     return size;
 }
 
-Result<FileBytes, LoadFailure> check_layout(FileBytes bytes,
-                                                             FREE_IMAGE_FORMAT format, const HeaderSize& size) {
+Result<FileBytes, LoadFailure> check_layout(FileBytes bytes, FREE_IMAGE_FORMAT format, const HeaderSize& size) {
     Result<Done, LoadFailure> checked = LoadFailure{LoadFailureKind::unsupported_format};
     switch (format) {
-        case FIF_PNG: checked = check_png_layout(bytes, size.width, size.height); break;
-        case FIF_JPEG: checked = check_jpeg_layout(bytes, size.width, size.height); break;
-        case FIF_PCX: checked = check_pcx_layout(bytes, size.width, size.height); break;
-        case FIF_TARGA: {
-            const auto header = read_targa_header(bytes);
-            if (!header) return header.error();
-            if (header.value().width != size.width || header.value().height != size.height) {
-                return LoadFailure{LoadFailureKind::damaged};
-            }
-            return raw_targa(std::move(bytes));
+    case FIF_PNG: checked = check_png_layout(bytes, size.width, size.height); break;
+    case FIF_JPEG: checked = check_jpeg_layout(bytes, size.width, size.height); break;
+    case FIF_PCX: checked = check_pcx_layout(bytes, size.width, size.height); break;
+    case FIF_TARGA: {
+        const auto header = read_targa_header(bytes);
+        if (!header) return header.error();
+        if (header.value().width != size.width || header.value().height != size.height) {
+            return LoadFailure{LoadFailureKind::damaged};
         }
-        default: break;
+        return raw_targa(std::move(bytes));
+    }
+    default: break;
     }
     if (!checked) return checked.error();
     return bytes;
@@ -65,7 +64,8 @@ Result<CheckedPicture, LoadFailure> check_picture_bytes(FileBytes bytes, FREE_IM
     const auto size = header_size(bytes, format);
     if (!size) return size.error();
     const HeaderSize& s = size.value();
-    if (s.width > max_picture_pixels || s.height > max_picture_pixels || s.width * s.height > max_picture_pixels) return LoadFailure{LoadFailureKind::too_large, s.width, s.height};
+    if (s.width > max_picture_pixels || s.height > max_picture_pixels || s.width * s.height > max_picture_pixels)
+        return LoadFailure{LoadFailureKind::too_large, s.width, s.height};
 
     auto layout = check_layout(std::move(bytes), format, s);
     if (!layout) return layout.error();

@@ -22,12 +22,12 @@ bool is_chunk(const ByteView& view, std::size_t at, const char* type) {
 // Bits per pixel for a colour type and bit depth; 0 when the pair is not PNG.
 int bits_per_pixel(unsigned colour_type, unsigned depth) {
     switch (colour_type) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 ? int(depth) : 0;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8 ? int(depth) : 0;
-        case 2: return depth == 8 || depth == 16 ? int(3 * depth) : 0;
-        case 4: return depth == 8 || depth == 16 ? int(2 * depth) : 0;
-        case 6: return depth == 8 || depth == 16 ? int(4 * depth) : 0;
-        default: return 0;
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 ? int(depth) : 0;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8 ? int(depth) : 0;
+    case 2: return depth == 8 || depth == 16 ? int(3 * depth) : 0;
+    case 4: return depth == 8 || depth == 16 ? int(2 * depth) : 0;
+    case 6: return depth == 8 || depth == 16 ? int(4 * depth) : 0;
+    default: return 0;
     }
 }
 

@@ -41,17 +41,16 @@ Result<TargaHeader, LoadFailure> read_targa_header(const FileBytes& bytes) {
     if (map_type > 1) return unsupported;
     const unsigned raw_type = image_type > coded_type_offset ? image_type - coded_type_offset : image_type;
     switch (raw_type) {
-        case colour_mapped:
-            if (map_type != 1 || map_length == 0 || !allowed_true_colour_bits(map_bits) || bits != 8) return unsupported;
-            break;
-        case true_colour:
-            if (!allowed_true_colour_bits(bits)) return unsupported;
-            break;
-        case grey:
-            if (bits != 8) return unsupported;
-            break;
-        default:
-            return unsupported;
+    case colour_mapped:
+        if (map_type != 1 || map_length == 0 || !allowed_true_colour_bits(map_bits) || bits != 8) return unsupported;
+        break;
+    case true_colour:
+        if (!allowed_true_colour_bits(bits)) return unsupported;
+        break;
+    case grey:
+        if (bits != 8) return unsupported;
+        break;
+    default: return unsupported;
     }
     if (map_type == 1 && !allowed_true_colour_bits(map_bits)) return unsupported;
     if (width == 0 || height == 0) return unsupported;

@@ -13,11 +13,11 @@ namespace core {
 // The fields of a Targa header that say where the pixels are and how they
 // are stored.
 struct TargaHeader {
-    unsigned image_type = 0;      // 1, 2, 3 raw; 9, 10, 11 run-length coded
+    unsigned image_type = 0;  // 1, 2, 3 raw; 9, 10, 11 run-length coded
     int width = 0;
     int height = 0;
-    int bytes_per_pixel = 0;      // 1 to 4
-    std::size_t pixels_at = 0;    // offset of the first pixel byte
+    int bytes_per_pixel = 0;    // 1 to 4
+    std::size_t pixels_at = 0;  // offset of the first pixel byte
     bool run_length_coded() const { return image_type >= 9; }
 };
 

@@ -59,8 +59,8 @@ GreyOrder grey_order(FIBITMAP* bitmap) {
 }
 
 // Each row of `in` reduced across to `runs.size()` pixels, rows [first, end).
-void reduce_across(const SourceRows& in, const std::vector<BoxRun>& runs, const TargetRows& out, int first,
-                   int end, BoxKernel kernel) {
+void reduce_across(const SourceRows& in, const std::vector<BoxRun>& runs, const TargetRows& out, int first, int end,
+                   BoxKernel kernel) {
     const int channels = in.channels;
     const int run_count = static_cast<int>(runs.size());
     std::vector<std::uint32_t> sums(runs.size() * static_cast<std::size_t>(channels));
@@ -97,8 +97,8 @@ void reduce_down(const SourceRows& in, const std::vector<BoxRun>& runs, const Ta
         }
         std::uint8_t* target = out.row(v);
         for (int j = 0; j < values; ++j) {
-            target[j] = box_run_value(sums[static_cast<std::size_t>(j)], run,
-                                      [&](int i) { return in.row(run.first + i)[j]; });
+            target[j] =
+                box_run_value(sums[static_cast<std::size_t>(j)], run, [&](int i) { return in.row(run.first + i)[j]; });
         }
     }
 }
@@ -128,18 +128,15 @@ bool can_box_reduce(FIBITMAP* source, const base::Rect& selection, int width, in
     // FreeImage copies a selection of the target's size.
     if (selection.width() == width && selection.height() == height) return false;
     switch (FreeImage_GetBPP(source)) {
-        case 24:
-        case 32:
-            return true;
-        case 8:
-            return !FreeImage_IsTransparent(source) && grey_order(source) != GreyOrder::not_ordered;
-        default:
-            return false;
+    case 24:
+    case 32: return true;
+    case 8: return !FreeImage_IsTransparent(source) && grey_order(source) != GreyOrder::not_ordered;
+    default: return false;
     }
 }
 
-FreeImageBitmap box_reduce(FIBITMAP* source, const base::Rect& selection, int width, int height,
-                           BoxKernel kernel, int max_threads) {
+FreeImageBitmap box_reduce(FIBITMAP* source, const base::Rect& selection, int width, int height, BoxKernel kernel,
+                           int max_threads) {
     const int bpp = static_cast<int>(FreeImage_GetBPP(source));
     const int channels = bpp / 8;
     FreeImageBitmap target(FreeImage_AllocateT(FIT_BITMAP, width, height, bpp, 0, 0, 0));
@@ -156,8 +153,8 @@ FreeImageBitmap box_reduce(FIBITMAP* source, const base::Rect& selection, int wi
     const int selection_height = selection.bottom - selection.top;
     const int bottom_scanline = static_cast<int>(FreeImage_GetHeight(source)) - selection.bottom;
     const SourceRows in{FreeImage_GetScanLine(source, bottom_scanline) + selection.left * channels,
-                        static_cast<std::ptrdiff_t>(FreeImage_GetPitch(source)), selection_width,
-                        selection_height, channels};
+                        static_cast<std::ptrdiff_t>(FreeImage_GetPitch(source)), selection_width, selection_height,
+                        channels};
     const TargetRows out{FreeImage_GetBits(target.get()), static_cast<std::ptrdiff_t>(FreeImage_GetPitch(target.get())),
                          width, height, channels};
 

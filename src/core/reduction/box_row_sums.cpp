@@ -27,9 +27,9 @@ void sum_run_portable(const std::uint8_t* pixels, int count, int channels, std::
 // still fit in 16 bits when a reduction adds them.
 constexpr int vectors_per_flush = 120;
 
-alignas(16) const std::uint8_t keep_from_table[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+alignas(16) const std::uint8_t keep_from_table[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                                      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // `v` with its first `count` bytes (0..16) set to zero.
 inline __m128i drop_first_bytes(__m128i v, int count) {
@@ -74,7 +74,8 @@ __attribute__((always_inline)) inline void sum_quads_sse2(const std::uint8_t* p,
             high = _mm_add_epi16(high, _mm_unpackhi_epi8(v, zero));
         }
         const __m128i both = _mm_add_epi16(low, high);
-        channels = _mm_add_epi32(channels, _mm_add_epi32(_mm_unpacklo_epi16(both, zero), _mm_unpackhi_epi16(both, zero)));
+        channels =
+            _mm_add_epi32(channels, _mm_add_epi32(_mm_unpacklo_epi16(both, zero), _mm_unpackhi_epi16(both, zero)));
     }
     alignas(16) std::uint32_t lanes[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), channels);
@@ -108,19 +109,18 @@ inline __m128i channel_sums(const TripleLanes& lanes) {
     const __m128i every_third0 = _mm_setr_epi16(1, 0, 0, 1, 0, 0, 1, 0);
     const __m128i every_third1 = _mm_setr_epi16(0, 1, 0, 0, 1, 0, 0, 1);
     const __m128i every_third2 = _mm_setr_epi16(0, 0, 1, 0, 0, 1, 0, 0);
-    const __m128i blue = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third0),
-                                                     _mm_madd_epi16(pattern1, every_third2)),
-                                       _mm_madd_epi16(pattern2, every_third1));
-    const __m128i green = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third1),
-                                                      _mm_madd_epi16(pattern1, every_third0)),
-                                        _mm_madd_epi16(pattern2, every_third2));
-    const __m128i red = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third2),
-                                                    _mm_madd_epi16(pattern1, every_third1)),
-                                      _mm_madd_epi16(pattern2, every_third0));
+    const __m128i blue =
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third0), _mm_madd_epi16(pattern1, every_third2)),
+                      _mm_madd_epi16(pattern2, every_third1));
+    const __m128i green =
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third1), _mm_madd_epi16(pattern1, every_third0)),
+                      _mm_madd_epi16(pattern2, every_third2));
+    const __m128i red =
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pattern0, every_third2), _mm_madd_epi16(pattern1, every_third1)),
+                      _mm_madd_epi16(pattern2, every_third0));
     // The four lanes of each into one: [blue, green, red, 0].
     const __m128i zero = _mm_setzero_si128();
-    const __m128i blue_green =
-        _mm_add_epi32(_mm_unpacklo_epi32(blue, green), _mm_unpackhi_epi32(blue, green));
+    const __m128i blue_green = _mm_add_epi32(_mm_unpacklo_epi32(blue, green), _mm_unpackhi_epi32(blue, green));
     const __m128i red_only = _mm_add_epi32(_mm_unpacklo_epi32(red, zero), _mm_unpackhi_epi32(red, zero));
     return _mm_add_epi32(_mm_unpacklo_epi64(blue_green, red_only), _mm_unpackhi_epi64(blue_green, red_only));
 }
@@ -166,8 +166,7 @@ __attribute__((always_inline)) inline void sum_triples_sse2(const std::uint8_t* 
 
 // The runs of one row, the loop over them in the same function as the sums
 // so that nothing is called per run.
-void sum_runs_sse2(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels,
-                   std::uint32_t* sums) {
+void sum_runs_sse2(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels, std::uint32_t* sums) {
     for (int u = 0; u < run_count; ++u, sums += channels) {
         const std::uint8_t* pixels = row + runs[u].first * channels;
         const int bytes = runs[u].count * channels;
@@ -197,7 +196,8 @@ __attribute__((target("avx2"))) inline TripleLanes halves(__m256i lanes0, __m256
                        _mm256_castsi256_si128(lanes2), _mm256_extracti128_si256(lanes2, 1)};
 }
 
-__attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+__attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(const std::uint8_t* p, int bytes,
+                                                                            std::uint32_t* sums) {
     __m128i total = _mm_setzero_si128();
     __m256i lanes0 = _mm256_setzero_si256();
     __m256i lanes1 = _mm256_setzero_si256();
@@ -231,11 +231,13 @@ __attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(cons
         lanes2 = _mm256_add_epi16(lanes2, widen(drop_first_bytes(load(p + start), offset - start)));
     }
     alignas(16) std::uint32_t channels[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(channels), _mm_add_epi32(total, channel_sums(halves(lanes0, lanes1, lanes2))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(channels),
+                    _mm_add_epi32(total, channel_sums(halves(lanes0, lanes1, lanes2))));
     for (int c = 0; c < 3; ++c) sums[c] = channels[c];
 }
 
-__attribute__((target("avx2"), always_inline)) inline void sum_quads_avx2(const std::uint8_t* p, int bytes, std::uint32_t* sums) {
+__attribute__((target("avx2"), always_inline)) inline void sum_quads_avx2(const std::uint8_t* p, int bytes,
+                                                                          std::uint32_t* sums) {
     const __m128i zero = _mm_setzero_si128();
     __m128i channels = zero;
     int offset = 0;
@@ -251,7 +253,8 @@ __attribute__((target("avx2"), always_inline)) inline void sum_quads_avx2(const 
             lanes = _mm256_add_epi16(lanes, widen(drop_first_bytes(load(p + start), offset - start)));
         }
         const __m128i both = _mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
-        channels = _mm_add_epi32(channels, _mm_add_epi32(_mm_unpacklo_epi16(both, zero), _mm_unpackhi_epi16(both, zero)));
+        channels =
+            _mm_add_epi32(channels, _mm_add_epi32(_mm_unpacklo_epi16(both, zero), _mm_unpackhi_epi16(both, zero)));
     }
     alignas(16) std::uint32_t lanes[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), channels);
@@ -259,7 +262,7 @@ __attribute__((target("avx2"), always_inline)) inline void sum_quads_avx2(const 
 }
 
 __attribute__((target("avx2"))) void sum_runs_avx2(const std::uint8_t* row, const BoxRun* runs, int run_count,
-                                                  int channels, std::uint32_t* sums) {
+                                                   int channels, std::uint32_t* sums) {
     for (int u = 0; u < run_count; ++u, sums += channels) {
         const std::uint8_t* pixels = row + runs[u].first * channels;
         const int bytes = runs[u].count * channels;
@@ -288,24 +291,20 @@ bool processor_has_avx2() {
 
 bool box_kernel_available(BoxKernel kernel) {
     switch (kernel) {
-        case BoxKernel::portable:
-        case BoxKernel::fastest:
-            return true;
+    case BoxKernel::portable:
+    case BoxKernel::fastest: return true;
 #if defined(__SSE2__)
-        case BoxKernel::sse2:
-            return true;
-        case BoxKernel::avx2:
-            return processor_has_avx2();
+    case BoxKernel::sse2: return true;
+    case BoxKernel::avx2: return processor_has_avx2();
 #else
-        default:
-            return false;
+    default: return false;
 #endif
     }
     return false;
 }
 
-void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels,
-                  std::uint32_t* sums, BoxKernel kernel) {
+void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels, std::uint32_t* sums,
+                  BoxKernel kernel) {
 #if defined(__SSE2__)
     if (kernel == BoxKernel::fastest) kernel = processor_has_avx2() ? BoxKernel::avx2 : BoxKernel::sse2;
     if (kernel == BoxKernel::avx2) {

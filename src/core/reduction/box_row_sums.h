@@ -16,7 +16,7 @@ bool box_kernel_available(BoxKernel kernel);
 
 // For each of `run_count` runs along one row of `channels`-byte pixels
 // (1, 3 or 4), the sum of each channel: sums[run * channels + channel].
-void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels,
-                  std::uint32_t* sums, BoxKernel kernel);
+void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels, std::uint32_t* sums,
+                  BoxKernel kernel);
 
 }  // namespace core

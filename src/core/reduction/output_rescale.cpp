@@ -18,21 +18,20 @@ void repeat_pixels_in_row(const std::uint8_t* source, int width, int factor, std
     }
 }
 
-void repeat_pixels_in_row(const std::uint8_t* source, int width, int bytes, int factor,
-                          std::uint8_t* target) {
+void repeat_pixels_in_row(const std::uint8_t* source, int width, int bytes, int factor, std::uint8_t* target) {
     switch (bytes) {
-        case 1: repeat_pixels_in_row<1>(source, width, factor, target); break;
-        case 2: repeat_pixels_in_row<2>(source, width, factor, target); break;
-        case 3: repeat_pixels_in_row<3>(source, width, factor, target); break;
-        case 4: repeat_pixels_in_row<4>(source, width, factor, target); break;
-        case 6: repeat_pixels_in_row<6>(source, width, factor, target); break;
-        case 8: repeat_pixels_in_row<8>(source, width, factor, target); break;
-        case 12: repeat_pixels_in_row<12>(source, width, factor, target); break;
-        case 16: repeat_pixels_in_row<16>(source, width, factor, target); break;
-        default:
-            for (int x = 0; x < width; ++x, source += bytes) {
-                for (int i = 0; i < factor; ++i, target += bytes) std::memcpy(target, source, bytes);
-            }
+    case 1: repeat_pixels_in_row<1>(source, width, factor, target); break;
+    case 2: repeat_pixels_in_row<2>(source, width, factor, target); break;
+    case 3: repeat_pixels_in_row<3>(source, width, factor, target); break;
+    case 4: repeat_pixels_in_row<4>(source, width, factor, target); break;
+    case 6: repeat_pixels_in_row<6>(source, width, factor, target); break;
+    case 8: repeat_pixels_in_row<8>(source, width, factor, target); break;
+    case 12: repeat_pixels_in_row<12>(source, width, factor, target); break;
+    case 16: repeat_pixels_in_row<16>(source, width, factor, target); break;
+    default:
+        for (int x = 0; x < width; ++x, source += bytes) {
+            for (int i = 0; i < factor; ++i, target += bytes) std::memcpy(target, source, bytes);
+        }
     }
 }
 
@@ -57,40 +56,33 @@ bool can_scale_part_directly(FIBITMAP* bitmap) {
 
 bool can_repeat_pixels(FIBITMAP* bitmap) {
     switch (FreeImage_GetImageType(bitmap)) {
-        case FIT_BITMAP:
-            switch (FreeImage_GetBPP(bitmap)) {
-                case 24:
-                case 32:
-                    return true;
-                case 8:
-                    return is_plain_greyscale(bitmap);
-                default:
-                    return false;
-            }
-        case FIT_UINT16:
-        case FIT_RGB16:
-        case FIT_RGBA16:
-        case FIT_FLOAT:
-        case FIT_RGBF:
-        case FIT_RGBAF:
-            return true;
-        default:
-            return false;
+    case FIT_BITMAP:
+        switch (FreeImage_GetBPP(bitmap)) {
+        case 24:
+        case 32: return true;
+        case 8: return is_plain_greyscale(bitmap);
+        default: return false;
+        }
+    case FIT_UINT16:
+    case FIT_RGB16:
+    case FIT_RGBA16:
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF: return true;
+    default: return false;
     }
 }
 
 void set_box_filter(BoxFilter filter) { box_filter.store(filter, std::memory_order_relaxed); }
 
-FreeImageBitmap scale_selection(FIBITMAP* source, const base::Rect& selection, int width,
-                                int height) {
+FreeImageBitmap scale_selection(FIBITMAP* source, const base::Rect& selection, int width, int height) {
     if (box_filter.load(std::memory_order_relaxed) == BoxFilter::ours &&
         can_box_reduce(source, selection, width, height)) {
         return box_reduce(source, selection, width, height);
     }
     if (can_scale_part_directly(source)) {
-        return FreeImageBitmap(FreeImage_RescaleRect(source, width, height, selection.left,
-                                                     selection.top, selection.right,
-                                                     selection.bottom, FILTER_BOX, 0));
+        return FreeImageBitmap(FreeImage_RescaleRect(source, width, height, selection.left, selection.top,
+                                                     selection.right, selection.bottom, FILTER_BOX, 0));
     }
     const FreeImageBitmap crop(
         FreeImage_Copy(source, selection.left, selection.top, selection.right, selection.bottom));
@@ -106,8 +98,8 @@ FreeImageBitmap repeat_pixels(FIBITMAP* bitmap, int factor) {
     const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
     const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
     const unsigned bpp = FreeImage_GetBPP(bitmap);
-    FreeImageBitmap enlarged(FreeImage_AllocateT(FreeImage_GetImageType(bitmap), width * factor,
-                                                 height * factor, static_cast<int>(bpp)));
+    FreeImageBitmap enlarged(
+        FreeImage_AllocateT(FreeImage_GetImageType(bitmap), width * factor, height * factor, static_cast<int>(bpp)));
     if (!enlarged) return nullptr;
 
     const int bytes = static_cast<int>(bpp / 8);

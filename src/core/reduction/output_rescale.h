@@ -14,8 +14,7 @@ namespace core {
 // (box_reduce), and elsewhere without copying the selection first where
 // FreeImage can scale a part of a bitmap directly. Null when the bitmap cannot
 // be made.
-FreeImageBitmap scale_selection(FIBITMAP* source, const base::Rect& selection, int width,
-                                int height);
+FreeImageBitmap scale_selection(FIBITMAP* source, const base::Rect& selection, int width, int height);
 
 // Which filter scale_selection uses where box_reduce could: ours (always, in
 // the program), or FreeImage_RescaleRect itself, which gives the same bytes

@@ -6,7 +6,7 @@ namespace core {
 
 // Where the preview of a picture is drawn and how its pixels map to the picture's.
 struct PreviewFit {
-    base::RectF rect;       // window pixels
+    base::RectF rect;      // window pixels
     float scale_x = 0.0f;  // picture pixels per preview pixel across
     float scale_y = 0.0f;  // picture pixels per preview pixel down
 };

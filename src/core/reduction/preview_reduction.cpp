@@ -80,8 +80,8 @@ void write_row_with_alpha(const std::uint64_t* sums, int width, int factor, int 
 
 int preview_reduction_factor(int width, int height, float preview_width, float preview_height) {
     if (preview_width <= 0.0f || preview_height <= 0.0f) return 1;
-    const double ratio = std::min(width / static_cast<double>(preview_width),
-                                  height / static_cast<double>(preview_height));
+    const double ratio =
+        std::min(width / static_cast<double>(preview_width), height / static_cast<double>(preview_height));
     return std::max(1, static_cast<int>(std::floor(ratio)));
 }
 
@@ -119,11 +119,9 @@ base::PixelBuffer reduce_by_blocks(const base::PixelBuffer& pixels, int factor) 
     return reduced;
 }
 
-base::PixelBuffer reduce_for_preview(const base::PixelBuffer& pixels, float preview_width,
-                                    float preview_height) {
+base::PixelBuffer reduce_for_preview(const base::PixelBuffer& pixels, float preview_width, float preview_height) {
     if (pixels.is_empty()) return pixels;
-    const int factor =
-        preview_reduction_factor(pixels.width(), pixels.height(), preview_width, preview_height);
+    const int factor = preview_reduction_factor(pixels.width(), pixels.height(), preview_width, preview_height);
     return reduce_by_blocks(pixels, factor);
 }
 

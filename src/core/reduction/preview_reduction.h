@@ -17,8 +17,7 @@ int preview_reduction_factor(int width, int height, float preview_width, float p
 // returned as it is (the same buffer). Same pixel format as the input; in
 // formats with alpha the colours are weighted by alpha, so fully transparent
 // pixels add nothing to a block's colour.
-base::PixelBuffer reduce_for_preview(const base::PixelBuffer& pixels, float preview_width,
-                                    float preview_height);
+base::PixelBuffer reduce_for_preview(const base::PixelBuffer& pixels, float preview_width, float preview_height);
 
 // The reduction itself, by a given factor (>= 1).
 base::PixelBuffer reduce_by_blocks(const base::PixelBuffer& pixels, int factor);

@@ -27,9 +27,7 @@ struct RgbaPixels {
 // Alpha below this makes a result pixel transparent; at or above, opaque.
 inline constexpr std::uint8_t opaque_alpha_threshold = 128;
 
-inline bool is_transparent(const RgbaPixels& pixels, int index) {
-    return pixels.alpha(index) < opaque_alpha_threshold;
-}
+inline bool is_transparent(const RgbaPixels& pixels, int index) { return pixels.alpha(index) < opaque_alpha_threshold; }
 
 // The pixels of a bitmap of any type and depth (see convert_to_32_bits);
 // empty when FreeImage cannot convert it.

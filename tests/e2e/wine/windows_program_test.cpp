@@ -20,6 +20,7 @@
 #include "core/files/output_files.h"
 #include "core/pixelation.h"
 #include "fixture.h"
+#include "wine_tools.h"
 
 namespace e2e {
 namespace {
@@ -46,32 +47,10 @@ constexpr int halved_target_size = 16;
 // "Bilder-ü-日本", spelled in UTF-8 bytes.
 const char* const non_ascii_folder = "Bilder-\xC3\xBC-\xE6\x97\xA5\xE6\x9C\xAC";
 
-std::string environment_or(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : fallback;
-}
-
-// The zip's folder, as make windows leaves it.
-std::string dist_folder() {
-    return environment_or("TESSORA_WIN64_DIST", std::string(TESSORA_SOURCE_DIR) + "/dist/tessora-win64");
-}
-
 // The same prefix as scripts/windows/run-wine: made once, reused.
 std::string wine_prefix() {
     const std::string cache = environment_or("XDG_CACHE_HOME", environment_or("HOME", "/root") + "/.cache");
     return environment_or("TESSORA_WINEPREFIX", cache + "/tessora/wine64");
-}
-
-// The name wine gives a Linux path: drive Z: is the root folder.
-std::string windows_path(const std::string& linux_path) {
-    std::string path = "Z:" + linux_path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
-std::string file_bytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class WindowsProgram : public TessoraTest {
@@ -99,8 +78,7 @@ protected:
     std::vector<std::string> extra_environment() const override { return wine_environment(); }
 
     static std::vector<std::string> wine_environment() {
-        return {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
-                "WINEARCH=win64"};
+        return {"WINEPREFIX=" + wine_prefix(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEARCH=win64"};
     }
 
     static void stop_wineserver() {
@@ -194,10 +172,12 @@ protected:
             found += " " + entry.path().filename().u8string();
         }
         std::string windows;
-        for (const WindowId window : desktop().visible_windows()) windows += " \"" + desktop().window_name(window) + "\"";
-        return testing::AssertionFailure() << "not byte-identical to the Linux build's files:" << differing
-                                           << "\nthe folder holds:" << found << "\nwindows shown:" << windows
-                                           << "\nwhole screen: " << keep_picture(desktop().capture_screen(), "whole-screen");
+        for (const WindowId window : desktop().visible_windows())
+            windows += " \"" + desktop().window_name(window) + "\"";
+        return testing::AssertionFailure()
+               << "not byte-identical to the Linux build's files:" << differing << "\nthe folder holds:" << found
+               << "\nwindows shown:" << windows
+               << "\nwhole screen: " << keep_picture(desktop().capture_screen(), "whole-screen");
     }
 };
 
@@ -229,10 +209,15 @@ TEST_F(WindowsProgram, LoadsThroughTheOpenDialogAndSavesTheLinuxBuildsFiles) {
     ASSERT_TRUE(save_through_dialog(*app, chosen));
     EXPECT_TRUE(files_become(chosen, expected_files(photo, core::Pixelation::initial_target_size, "sprite.png")));
 
-    // A second save under the same name replaces the five files.
+    // A second save under the same name asks first (Yes is the box's default), then replaces the five files.
     press_in_program(*app, "KP_Subtract");
     sleep_for(Milliseconds(500));
     ASSERT_TRUE(save_through_dialog(*app, chosen));
+    const std::optional<WindowId> replace = desktop().wait_for_window("^Files already exist$", dialog_timeout);
+    ASSERT_TRUE(replace.has_value()) << "no question before replacing the five files";
+    sleep_for(before_typing);
+    focus(*replace);
+    desktop().key("Return");
     EXPECT_TRUE(files_become(chosen, expected_files(photo, halved_target_size, "sprite.png")));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(temp().file("out"))) names.push_back(entry.path().filename());

@@ -1,0 +1,209 @@
+#include "core/reduction/square_sums.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace core {
+
+namespace {
+
+void add_square_sums_portable(const std::uint8_t* pixels, int bytes, int channels, std::uint64_t* squares) {
+    for (int c = 0; c < channels; ++c) {
+        std::uint64_t total = 0;
+        for (int i = c; i < bytes; i += channels) total += static_cast<std::uint32_t>(pixels[i]) * pixels[i];
+        squares[c] += total;
+    }
+}
+
+#if defined(__SSE2__)
+
+// 48 bytes (16 pixels of 3 bytes, 12 of 4, 48 grey) at a time: each byte is
+// squared in a 16-bit lane and added into a 32-bit lane that always holds
+// the same channel, as 48 is a multiple of every pixel size.
+constexpr int block_bytes = 48;
+constexpr int vectors_per_block = block_bytes / 16;
+// Blocks added before the 32-bit lanes are emptied: each adds at most
+// 255^2 to a lane.
+constexpr int blocks_per_flush = 65536;
+
+inline void add_squares(__m128i v, __m128i* lanes) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(v, zero);
+    const __m128i high = _mm_unpackhi_epi8(v, zero);
+    const __m128i low_squares = _mm_mullo_epi16(low, low);
+    const __m128i high_squares = _mm_mullo_epi16(high, high);
+    lanes[0] = _mm_add_epi32(lanes[0], _mm_unpacklo_epi16(low_squares, zero));
+    lanes[1] = _mm_add_epi32(lanes[1], _mm_unpackhi_epi16(low_squares, zero));
+    lanes[2] = _mm_add_epi32(lanes[2], _mm_unpacklo_epi16(high_squares, zero));
+    lanes[3] = _mm_add_epi32(lanes[3], _mm_unpackhi_epi16(high_squares, zero));
+}
+
+// Lane l of lanes[v][q] holds byte 16 v + 4 q + l of the blocks, whose
+// channel is (v + q + l) % channels for 3 channels and l % channels for 1
+// and 4: the lanes of equal pattern are added first, then stored once.
+void empty_lanes(__m128i (&lanes)[vectors_per_block][4], int channels, std::uint64_t* squares) {
+    __m128i patterns[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    for (int v = 0; v < vectors_per_block; ++v) {
+        for (int q = 0; q < 4; ++q) {
+            const int pattern = channels == 3 ? (v + q) % 3 : 0;
+            patterns[pattern] = _mm_add_epi32(patterns[pattern], lanes[v][q]);
+            lanes[v][q] = _mm_setzero_si128();
+        }
+    }
+    alignas(16) std::uint32_t values[4];
+    if (channels != 3) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), patterns[0]);
+        for (int l = 0; l < 4; ++l) squares[channels == 4 ? l : 0] += values[l];
+        return;
+    }
+    for (int pattern = 0; pattern < 3; ++pattern) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), patterns[pattern]);
+        for (int l = 0; l < 4; ++l) squares[(pattern + l) % 3] += values[l];
+    }
+}
+
+alignas(16) const std::uint8_t keep_from_table[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                                      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// `v` with its first `count` bytes (0..16) set to zero.
+inline __m128i drop_first_bytes(__m128i v, int count) {
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep_from_table + 16 - count));
+    return _mm_and_si128(v, keep);
+}
+
+// Adds the squares of whole 48-byte blocks (and the masked last one) and
+// returns the bytes done.
+int add_square_sums_sse2(const std::uint8_t* pixels, int bytes, int channels, std::uint64_t* squares) {
+    int done = 0;
+    const int blocks = bytes / block_bytes;
+    if (blocks > 0) {
+        __m128i lanes[vectors_per_block][4];
+        for (auto& vector_lanes : lanes) {
+            for (__m128i& lane : vector_lanes) lane = _mm_setzero_si128();
+        }
+        int since_flush = 0;
+        for (int b = 0; b < blocks; ++b, done += block_bytes) {
+            for (int v = 0; v < vectors_per_block; ++v) {
+                add_squares(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + done + v * 16)), lanes[v]);
+            }
+            if (++since_flush == blocks_per_flush) {
+                empty_lanes(lanes, channels, squares);
+                since_flush = 0;
+            }
+        }
+        // The last, partial block: the 48 bytes that end with the run, those
+        // already added masked away. The run's length is a whole number of
+        // pixels, so each lane keeps its channel.
+        if (done < bytes) {
+            const int start = bytes - block_bytes;
+            for (int v = 0; v < vectors_per_block; ++v) {
+                const int offset = start + v * 16;
+                const int added = done - offset;  // bytes of this vector already added
+                const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + offset));
+                add_squares(added >= 16 ? _mm_setzero_si128()
+                            : added > 0 ? drop_first_bytes(vector, added)
+                                        : vector,
+                            lanes[v]);
+            }
+            done = bytes;
+        }
+        empty_lanes(lanes, channels, squares);
+    }
+    return done;
+}
+
+// The same with AVX2: vpmovzxbw widens 16 bytes to 16 words in one step.
+// Dword i of the low unpack of vector v holds byte 16 v + i (+ 4 from i = 4),
+// of the high unpack byte 16 v + 4 + i (+ 4 from i = 4).
+__attribute__((target("avx2"))) inline void add_squares_avx2(__m128i v, __m256i* lanes) {
+    const __m256i words = _mm256_cvtepu8_epi16(v);
+    const __m256i squared = _mm256_mullo_epi16(words, words);
+    const __m256i zero = _mm256_setzero_si256();
+    lanes[0] = _mm256_add_epi32(lanes[0], _mm256_unpacklo_epi16(squared, zero));
+    lanes[1] = _mm256_add_epi32(lanes[1], _mm256_unpackhi_epi16(squared, zero));
+}
+
+// Lanes of equal pattern added first, as for SSE2: byte 16 v + 4 half + i
+// (+ 4 from i = 4) is of channel (v + half + i + (i >= 4)) % 3 for 3
+// channels and i % channels for 1 and 4.
+__attribute__((target("avx2"))) void empty_lanes_avx2(__m256i (&lanes)[vectors_per_block][2], int channels,
+                                                      std::uint64_t* squares) {
+    __m256i patterns[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (int v = 0; v < vectors_per_block; ++v) {
+        for (int half = 0; half < 2; ++half) {
+            const int pattern = channels == 3 ? (v + half) % 3 : 0;
+            patterns[pattern] = _mm256_add_epi32(patterns[pattern], lanes[v][half]);
+            lanes[v][half] = _mm256_setzero_si256();
+        }
+    }
+    alignas(32) std::uint32_t values[8];
+    if (channels != 3) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(values), patterns[0]);
+        for (int i = 0; i < 8; ++i) squares[channels == 4 ? i % 4 : 0] += values[i];
+        return;
+    }
+    for (int pattern = 0; pattern < 3; ++pattern) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(values), patterns[pattern]);
+        for (int i = 0; i < 8; ++i) squares[(pattern + i + (i >= 4 ? 1 : 0)) % 3] += values[i];
+    }
+}
+
+__attribute__((target("avx2"))) int add_square_sums_avx2(const std::uint8_t* pixels, int bytes, int channels,
+                                                         std::uint64_t* squares) {
+    int done = 0;
+    const int blocks = bytes / block_bytes;
+    if (blocks == 0) return 0;
+    __m256i lanes[vectors_per_block][2];
+    for (auto& vector_lanes : lanes) vector_lanes[0] = vector_lanes[1] = _mm256_setzero_si256();
+    int since_flush = 0;
+    for (int b = 0; b < blocks; ++b, done += block_bytes) {
+        for (int v = 0; v < vectors_per_block; ++v) {
+            add_squares_avx2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + done + v * 16)), lanes[v]);
+        }
+        if (++since_flush == blocks_per_flush) {
+            empty_lanes_avx2(lanes, channels, squares);
+            since_flush = 0;
+        }
+    }
+    if (done < bytes) {
+        const int start = bytes - block_bytes;
+        for (int v = 0; v < vectors_per_block; ++v) {
+            const int offset = start + v * 16;
+            const int added = done - offset;
+            const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + offset));
+            add_squares_avx2(added >= 16 ? _mm_setzero_si128()
+                             : added > 0 ? drop_first_bytes(vector, added)
+                                         : vector,
+                             lanes[v]);
+        }
+        done = bytes;
+    }
+    empty_lanes_avx2(lanes, channels, squares);
+    return done;
+}
+
+bool processor_has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+}  // namespace
+
+void add_square_sums(const std::uint8_t* pixels, int count, int channels, std::uint64_t* squares, BoxKernel kernel) {
+    const int bytes = count * channels;
+    int done = 0;
+#if defined(__SSE2__)
+    if (kernel == BoxKernel::fastest) kernel = processor_has_avx2() ? BoxKernel::avx2 : BoxKernel::sse2;
+    if (kernel == BoxKernel::avx2) done = add_square_sums_avx2(pixels, bytes, channels, squares);
+    if (kernel == BoxKernel::sse2) done = add_square_sums_sse2(pixels, bytes, channels, squares);
+#else
+    (void)kernel;
+#endif
+    add_square_sums_portable(pixels + done, bytes - done, channels, squares);
+}
+
+}  // namespace core
