@@ -197,7 +197,7 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     }
     // Not required here: a missing picture is checked after the unknown
     // options, which are the likelier mistake ("-x.png" taken for an option).
-    exporter->add_option("PICTURE", options.pictures, texts::pictures_argument)->type_name("");
+    exporter->add_option("PICTURE", options.pictures, texts::pictures_argument())->type_name("");
     exporter->allow_extras(true);
     program.allow_extras(true);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/paths.h"
 #include "base/picture_formats.h"
 #include "core/colour/dither_modes.h"
 #include "core/files/output_files.h"
