@@ -69,6 +69,7 @@ plain-build:
 	cmake --build $(PLAIN_DIR) -j $(JOBS) --target tessora
 
 test: test-deps build-all asan plain-build
+	./scripts/check-format
 	./scripts/check-win32-dialogs
 	cd $(ASAN_DIR) && ctest --output-on-failure
 	cd $(BUILD_DIR) && ctest --output-on-failure

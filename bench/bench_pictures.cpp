@@ -62,21 +62,21 @@ std::unique_ptr<FIBITMAP, BitmapUnloader> make_picture(int width, int height, in
 
 int picture_width(int megapixels) {
     switch (megapixels) {
-        case 1: return 1224;   // 1224 x 816
-        case 12: return 4000;  // 4000 x 3000
-        case 24: return 6000;  // 6000 x 4000
-        case 48: return 8000;  // 8000 x 6000
-        default: return 1000 * megapixels;
+    case 1: return 1224;   // 1224 x 816
+    case 12: return 4000;  // 4000 x 3000
+    case 24: return 6000;  // 6000 x 4000
+    case 48: return 8000;  // 8000 x 6000
+    default: return 1000 * megapixels;
     }
 }
 
 int picture_height(int megapixels) {
     switch (megapixels) {
-        case 1: return 816;
-        case 12: return 3000;
-        case 24: return 4000;
-        case 48: return 6000;
-        default: return 1000;
+    case 1: return 816;
+    case 12: return 3000;
+    case 24: return 4000;
+    case 48: return 6000;
+    default: return 1000;
     }
 }
 
@@ -111,8 +111,7 @@ std::string bench_picture(int megapixels, PictureKind kind) {
     if (found != written.end()) return found->second;
 
     const bool jpeg = kind == PictureKind::jpeg;
-    const std::string path =
-        folder.file(std::to_string(megapixels) + "mp" + (jpeg ? ".jpg" : "-rgba.png"));
+    const std::string path = folder.file(std::to_string(megapixels) + "mp" + (jpeg ? ".jpg" : "-rgba.png"));
     std::fprintf(stderr, "writing %s\n", path.c_str());
     const auto picture = make_picture(picture_width(megapixels), picture_height(megapixels), jpeg ? 24 : 32);
     const bool saved = jpeg ? FreeImage_Save(FIF_JPEG, picture.get(), path.c_str(), JPEG_QUALITYGOOD)

@@ -43,8 +43,8 @@ struct RectF {
 namespace detail {
 template <typename R, typename N>
 bool fits_in(const R& rect, N width, N height) {
-    return rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0 && rect.top >= 0 &&
-           rect.right <= width && rect.bottom <= height;
+    return rect.right > rect.left && rect.bottom > rect.top && rect.left >= 0 && rect.top >= 0 && rect.right <= width &&
+           rect.bottom <= height;
 }
 }  // namespace detail
 

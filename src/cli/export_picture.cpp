@@ -24,8 +24,7 @@ core::Result<ExportDone, std::string> export_picture(const PlannedExport& planne
     // A rebuild that fails keeps the previous outputs, which would be written
     // under the wrong selection or size: a change must show in the version.
     const std::uint64_t version = pixelation.version();
-    const bool changes = (selection && *selection != pixelation.selection()) ||
-                         size != pixelation.target_size();
+    const bool changes = (selection && *selection != pixelation.selection()) || size != pixelation.target_size();
     if (selection && !pixelation.fits(*selection)) {
         return messages::command_line::selection_outside(*selection, pixelation.picture_width(),
                                                          pixelation.picture_height());

@@ -133,9 +133,7 @@ struct OpenFilter {
     std::vector<std::string> extensions;
 };
 
-OpenFilter picture_filter() {
-    return {pictures_name, base::picture_extension_names()};
-}
+OpenFilter picture_filter() { return {pictures_name, base::picture_extension_names()}; }
 
 bool is_folder(const char* path) { return path != nullptr && g_file_test(path, G_FILE_TEST_IS_DIR); }
 

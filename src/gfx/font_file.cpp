@@ -25,8 +25,7 @@ std::string find_system_font_file(const std::string& family) {
     if (!pattern) {
         throw fail("out of memory");
     }
-    if (!FcPatternAddString(pattern.get(), FC_FAMILY,
-                            reinterpret_cast<const FcChar8*>(family.c_str())) ||
+    if (!FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str())) ||
         !FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue)) {
         throw fail("out of memory");
     }

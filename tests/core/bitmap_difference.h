@@ -70,8 +70,8 @@ inline std::string bitmap_difference(FIBITMAP* expected, FIBITMAP* actual, bool 
         const BYTE* a = FreeImage_GetScanLine(actual, y);
         for (unsigned i = 0; i < whole_bytes; ++i) {
             if (e[i] != a[i]) {
-                return "stored row " + std::to_string(y) + " byte " + std::to_string(i) + ": " +
-                       std::to_string(e[i]) + " vs " + std::to_string(a[i]);
+                return "stored row " + std::to_string(y) + " byte " + std::to_string(i) + ": " + std::to_string(e[i]) +
+                       " vs " + std::to_string(a[i]);
             }
         }
         const BYTE mask = static_cast<BYTE>(0xFF00 >> spare_bits);

@@ -64,8 +64,8 @@ TEST(FitsIn, NotEmptyAndInsideThePicture) {
         // The same answer for the same rectangle in floating point.
         const base::RectF as_float{static_cast<float>(row.rect.left), static_cast<float>(row.rect.top),
                                    static_cast<float>(row.rect.right), static_cast<float>(row.rect.bottom)};
-        EXPECT_EQ(row.fits, base::fits_in(as_float, static_cast<float>(picture_width),
-                                          static_cast<float>(picture_height)))
+        EXPECT_EQ(row.fits,
+                  base::fits_in(as_float, static_cast<float>(picture_width), static_cast<float>(picture_height)))
             << describe(row.rect);
     }
 }

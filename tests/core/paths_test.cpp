@@ -75,15 +75,11 @@ struct JoinRow {
 };
 
 const JoinRow join_rows[] = {
-    {"", "coffee", "coffee"},
-    {"art/", "coffee", "art/coffee"},
-    {"/", "coffee", "/coffee"},
-    {"art//", "coffee", "art//coffee"},
+    {"", "coffee", "coffee"},           {"art/", "coffee", "art/coffee"},
+    {"/", "coffee", "/coffee"},         {"art//", "coffee", "art//coffee"},
 #ifdef _WIN32
-    {"art", "coffee", "art\\coffee"},
-    {"art", "", "art\\"},
-    {"art\\", "coffee", "art\\coffee"},
-    {"C:\\", "coffee", "C:\\coffee"},
+    {"art", "coffee", "art\\coffee"},   {"art", "", "art\\"},
+    {"art\\", "coffee", "art\\coffee"}, {"C:\\", "coffee", "C:\\coffee"},
     {"C:", "coffee", "C:coffee"},
 #else
     {"art", "coffee", "art/coffee"},

@@ -24,8 +24,7 @@ struct ExtensionRow {
 
 // What the program has always read: the table must keep all of these.
 const ExtensionRow extension_rows[] = {
-    {"png", FIF_PNG},   {"jpg", FIF_JPEG},    {"jpeg", FIF_JPEG},
-    {"tga", FIF_TARGA}, {"targa", FIF_TARGA}, {"pcx", FIF_PCX},
+    {"png", FIF_PNG}, {"jpg", FIF_JPEG}, {"jpeg", FIF_JPEG}, {"tga", FIF_TARGA}, {"targa", FIF_TARGA}, {"pcx", FIF_PCX},
 };
 
 TEST(PictureFormats, EachExtensionNamesItsFreeImageFormatInAnyCase) {

@@ -167,7 +167,6 @@ TEST_F(Shell, LogoThatCannotBeLoadedEndsWithExitCodeOne) {
     }
 }
 
-
 TEST_F(Shell, GraphicsFailureIsReportedInAConsoleBoxAndEndsWithMinusOne) {
     // A logo wider than any texture the OpenGL driver can hold: making its
     // image fails inside the program's start-up.

@@ -52,9 +52,7 @@ app::InputState keys(std::initializer_list<int> hit) {
     return input;
 }
 
-bool same_rect(const base::Rect& a, const base::Rect& b) {
-    return a == b;
-}
+bool same_rect(const base::Rect& a, const base::Rect& b) { return a == b; }
 
 std::string describe(const base::Rect& r) {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +

@@ -17,7 +17,8 @@ gfx::InputEvent event_with_id(int id) {
 TEST(InputSignal, CallsHandlersInConnectionOrderUntilTheirSlotGoes) {
     gfx::InputSignal signal;
     std::string calls;
-    std::optional<gfx::Slot> first = signal.connect([&](const gfx::InputEvent& e) { calls += "a" + std::to_string(e.id); });
+    std::optional<gfx::Slot> first =
+        signal.connect([&](const gfx::InputEvent& e) { calls += "a" + std::to_string(e.id); });
     gfx::Slot second = signal.connect([&](const gfx::InputEvent& e) { calls += "b" + std::to_string(e.id); });
 
     signal.emit(event_with_id(1));

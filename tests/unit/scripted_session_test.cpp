@@ -148,9 +148,7 @@ std::string describe(const base::Rect& r) {
 
 std::string describe(base::Point p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
-bool same_rect(const base::Rect& a, const base::Rect& b) {
-    return a == b;
-}
+bool same_rect(const base::Rect& a, const base::Rect& b) { return a == b; }
 
 // A file's name, cut short for the reports.
 std::string short_name(const std::string& path) {

@@ -18,9 +18,7 @@ struct SelectionCase {
 constexpr base::Rect start_selection{10, 20, 30, 40};
 constexpr int start_target = 8;
 
-bool same(const base::Rect& a, const base::Rect& b) {
-    return a == b;
-}
+bool same(const base::Rect& a, const base::Rect& b) { return a == b; }
 
 TEST(SetSelectionAndSize, AppliesWhatPassesAndRebuildsOnlyOnChange) {
     const base::RectF none{0.0f, 0.0f, -1.0f, -1.0f};

@@ -9,10 +9,10 @@ namespace core {
 
 FREE_IMAGE_FORMAT free_image_format(base::PictureFormat format) {
     switch (format) {
-        case base::PictureFormat::png: return FIF_PNG;
-        case base::PictureFormat::jpeg: return FIF_JPEG;
-        case base::PictureFormat::targa: return FIF_TARGA;
-        case base::PictureFormat::pcx: return FIF_PCX;
+    case base::PictureFormat::png: return FIF_PNG;
+    case base::PictureFormat::jpeg: return FIF_JPEG;
+    case base::PictureFormat::targa: return FIF_TARGA;
+    case base::PictureFormat::pcx: return FIF_PCX;
     }
     return FIF_UNKNOWN;
 }
