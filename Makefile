@@ -99,6 +99,7 @@ fuzz: fuzz-deps
 bench: test-deps build-all
 	@if [ -n "$$DISPLAY" ]; then ./$(BUILD_DIR)/tessora_bench; \
 	else xvfb-run -a -s '-screen 0 1024x768x24' ./$(BUILD_DIR)/tessora_bench; fi
+	./bench/idle-cpu $(BUILD_DIR)
 
 screenshots: test-deps build-all
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'

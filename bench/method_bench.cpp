@@ -145,12 +145,60 @@ double mean_ssim(const Plane& x, const Plane& y) {
     return sum / static_cast<double>(mx.values.size());
 }
 
+// The SSIM that Oeztireli and Gross (2015) maximise: windows of 2 x 2 result
+// pixels, each compared with the photo's pixels that its pixels cover when
+// enlarged back with nearest sampling (a flat window, no Gaussian), averaged
+// over every place such a window fits. `back` is the enlarged result; the
+// cell of pixel x is x * result_width / photo_width.
+double mean_patch_ssim(const Plane& photo, const Plane& back, int result_width, int result_height) {
+    constexpr double c1 = (0.01 * 255) * (0.01 * 255);
+    constexpr double c2 = (0.03 * 255) * (0.03 * 255);
+    struct Cell {
+        double n = 0, h = 0, hh = 0, d = 0, dd = 0, hd = 0;
+    };
+    std::vector<Cell> cells(static_cast<std::size_t>(result_width) * result_height);
+    for (int y = 0; y < photo.height; ++y) {
+        const int v = static_cast<int>(static_cast<long long>(y) * result_height / photo.height);
+        for (int x = 0; x < photo.width; ++x) {
+            const int u = static_cast<int>(static_cast<long long>(x) * result_width / photo.width);
+            Cell& cell = cells[static_cast<std::size_t>(v) * result_width + u];
+            const double h = photo.at(x, y), d = back.at(x, y);
+            cell.n += 1;
+            cell.h += h;
+            cell.hh += h * h;
+            cell.d += d;
+            cell.dd += d * d;
+            cell.hd += h * d;
+        }
+    }
+    const int side_x = std::min(2, result_width), side_y = std::min(2, result_height);
+    double sum = 0.0;
+    int windows = 0;
+    for (int v = 0; v + side_y <= result_height; ++v) {
+        for (int u = 0; u + side_x <= result_width; ++u) {
+            Cell w;
+            for (int dv = 0; dv < side_y; ++dv) {
+                for (int du = 0; du < side_x; ++du) {
+                    const Cell& c = cells[static_cast<std::size_t>(v + dv) * result_width + u + du];
+                    w.n += c.n, w.h += c.h, w.hh += c.hh, w.d += c.d, w.dd += c.dd, w.hd += c.hd;
+                }
+            }
+            const double uh = w.h / w.n, ud = w.d / w.n;
+            const double vh = w.hh / w.n - uh * uh, vd = w.dd / w.n - ud * ud, chd = w.hd / w.n - uh * ud;
+            sum += ((2 * uh * ud + c1) * (2 * chd + c2)) / ((uh * uh + ud * ud + c1) * (vh + vd + c2));
+            ++windows;
+        }
+    }
+    return windows > 0 ? sum / windows : 0.0;
+}
+
 // A result pixel "is a colour of its cell" within this OKLab distance
 // (about a just noticeable difference).
 constexpr float cell_colour_distance = 0.02f;
 
 struct Quality {
     double ssim = 0.0;
+    double patch_ssim = 0.0;
     double in_cell = 0.0;  // share of result pixels
 };
 
@@ -174,6 +222,7 @@ Quality measure(FIBITMAP* photo, core::Method method, const std::vector<core::Ok
     }
     Quality quality;
     quality.ssim = mean_ssim(luma_plane, back);
+    quality.patch_ssim = mean_patch_ssim(luma_plane, back, size.width, size.height);
     const core::CellGrid grid = core::cell_grid(w, h, size.width, size.height);
     int near = 0;
     const float limit = cell_colour_distance * cell_colour_distance;
@@ -212,18 +261,19 @@ void BM_Quality_methods(benchmark::State& state) {
     }
     const std::vector<core::Method> methods = core::all_methods();
     std::string table =
-        "Quality at target 64 (shape keep): mean SSIM on luma against the selection, enlarged back;\n"
-        "share of result pixels within OKLab 0.02 of a pixel of their own cell\n";
+        "Quality at target 64 (shape keep): mean SSIM on luma against the selection, enlarged back\n"
+        "(11-tap Gaussian window / windows of 2 x 2 result pixels); share of result pixels within\n"
+        "OKLab 0.02 of a pixel of their own cell\n";
     char line[400];
     std::snprintf(line, sizeof line, "  %-22s", "photo");
     table += line;
     for (const core::Method method : methods) {
-        std::snprintf(line, sizeof line, " %18s", core::method_id(method));
+        std::snprintf(line, sizeof line, " %27s", core::method_id(method));
         table += line;
     }
     table += "\n";
-    std::vector<double> ssim_total(methods.size()), in_cell_total(methods.size());
-    int perceptual_wins = 0;
+    std::vector<double> ssim_total(methods.size()), patch_total(methods.size()), in_cell_total(methods.size());
+    int perceptual_wins = 0, perceptual_patch_wins = 0;
     for (auto _ : state) {
         for (const auto& path : photos) {
             const std::string name = path.string();
@@ -250,27 +300,32 @@ void BM_Quality_methods(benchmark::State& state) {
                 const Quality q = measure(photo.get(), methods[m], lab, luma_plane);
                 qualities.push_back(q);
                 ssim_total[m] += q.ssim;
+                patch_total[m] += q.patch_ssim;
                 in_cell_total[m] += q.in_cell;
-                std::snprintf(line, sizeof line, "  %.4f / %5.1f %%", q.ssim, 100.0 * q.in_cell);
+                std::snprintf(line, sizeof line, "  %.4f / %.4f / %5.1f %%", q.ssim, q.patch_ssim, 100.0 * q.in_cell);
                 table += line;
             }
             table += "\n";
-            if (qualities[static_cast<std::size_t>(core::Method::perceptual)].ssim >
-                qualities[static_cast<std::size_t>(core::Method::box)].ssim) {
-                ++perceptual_wins;
-            }
+            const Quality& perceptual = qualities[static_cast<std::size_t>(core::Method::perceptual)];
+            const Quality& box = qualities[static_cast<std::size_t>(core::Method::box)];
+            if (perceptual.ssim > box.ssim) ++perceptual_wins;
+            if (perceptual.patch_ssim > box.patch_ssim) ++perceptual_patch_wins;
         }
     }
     const double count = static_cast<double>(photos.size());
     std::snprintf(line, sizeof line, "  %-22s", "mean");
     table += line;
     for (std::size_t m = 0; m < methods.size(); ++m) {
-        std::snprintf(line, sizeof line, "  %.4f / %5.1f %%", ssim_total[m] / count, 100.0 * in_cell_total[m] / count);
+        std::snprintf(line, sizeof line, "  %.4f / %.4f / %5.1f %%", ssim_total[m] / count, patch_total[m] / count,
+                      100.0 * in_cell_total[m] / count);
         table += line;
         state.counters[std::string("ssim_") + core::method_id(methods[m])] = ssim_total[m] / count;
+        state.counters[std::string("patch_ssim_") + core::method_id(methods[m])] = patch_total[m] / count;
         state.counters[std::string("in_cell_") + core::method_id(methods[m])] = in_cell_total[m] / count;
     }
-    std::snprintf(line, sizeof line, "\n  perceptual above box on SSIM: %d of %d photos", perceptual_wins,
+    std::snprintf(line, sizeof line,
+                  "\n  perceptual above box on SSIM: %d of %d photos; on the 2 x 2 windows' SSIM: %d of %d",
+                  perceptual_wins, static_cast<int>(photos.size()), perceptual_patch_wins,
                   static_cast<int>(photos.size()));
     table += line;
     bench::set_summary_lines("Quality/methods", table);

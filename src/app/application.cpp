@@ -34,6 +34,9 @@ constexpr int window_width = 800;
 constexpr int window_height = 600;
 constexpr const char* logo_file_name = "logo.png";
 constexpr int frame_sleep_ms = 10;
+// How long an idle frame loop waits for input before it looks again whether
+// the screen changed by itself (the status line going away).
+constexpr int idle_wait_ms = 100;
 
 constexpr int exit_after_quit = 0;
 constexpr int exit_without_logo = 1;
@@ -41,26 +44,37 @@ constexpr int exit_after_failure = -1;
 
 // One frame after another until a command sets the quit flag. Each frame shows
 // what the previous frame's commands left; the commands read the input
-// delivered in their own frame.
+// delivered in their own frame. A frame is drawn only when something may have
+// changed: while nothing arrives and nothing changes by itself, the loop waits
+// and what is on screen stays as it is.
 void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
+    bool draw = true;
     while (!app.quit) {
-        // 1. Draw the editor with its help text, or the start screen.
-        app.draw_frame();
+        // 1. Draw the editor with its help text, or the start screen, and
+        //    present it.
+        if (draw) {
+            app.draw_frame();
+            window.present();
+        }
 
-        // 2. Present the frame.
-        window.present();
-
-        // 3. Forget the previous frame's key hits and drag.
+        // 2. Forget the previous frame's key hits and drag.
         input.begin_frame();
 
-        // 4. Deliver pending events: the input handlers run here and only here.
-        gfx::process_events();
+        // 3. Deliver pending events: the input handlers run here and only here.
+        //    Any event may change the screen (an exposure too).
+        const int events = gfx::process_events();
 
-        // 5. Run the frame's commands.
+        // 4. Run the frame's commands.
         app.update(input);
 
-        // 6. Leave the processor to others for a moment.
-        gfx::sleep_ms(frame_sleep_ms);
+        // 5. Leave the processor to others: a moment after a busy frame,
+        //    until the next event when nothing happens.
+        draw = events > 0 || app.screen_changed_by_itself();
+        if (draw) {
+            gfx::sleep_ms(frame_sleep_ms);
+        } else {
+            gfx::wait_for_events(idle_wait_ms);
+        }
     }
 }
 
@@ -179,12 +193,18 @@ void Application::update(InputState& input) {
     run_commands(*this, input);
 }
 
+bool Application::screen_changed_by_itself() const {
+    return editor_view_ && status_line.text_at(clock()) != drawn_status_;
+}
+
 void Application::draw_frame() {
+    const StatusLine::Clock::time_point now = clock();
+    drawn_status_ = status_line.text_at(now);
     gc_.clear(gfx::colors::dark_gray);
     if (editor_view_) {
         help_text_.draw(gc_);
         editor_view_->draw();
-        status_line_view_.draw(gc_, status_line, clock());
+        status_line_view_.draw(gc_, status_line, now);
         if (keys_shown) key_help_.draw(gc_);
     } else {
         start_screen_.draw(gc_);

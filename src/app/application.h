@@ -45,6 +45,9 @@ public:
     void update(InputState& input);
     // One frame: the editor with its help text and status line, or the start screen.
     void draw_frame();
+    // Whether the last frame drawn is out of date without any input: the
+    // status line's text has gone since.
+    bool screen_changed_by_itself() const;
 
     // The loaded document; null before the first picture.
     editor::ImageDocument* document() const { return document_.get(); }
@@ -79,6 +82,8 @@ private:
     HelpTextView help_text_;
     KeyHelpView key_help_;
     StatusLineView status_line_view_;
+    // The status line's text in the last frame drawn.
+    std::string drawn_status_;
 };
 
 // Starts the libraries and runs the program, with `initial_picture` loaded

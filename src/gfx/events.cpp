@@ -147,9 +147,11 @@ void deliver_drop(const SDL_DropEvent& drop) {
 
 }  // namespace
 
-void process_events() {
+int process_events() {
+    int count = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        ++count;
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: deliver_key(event.key); break;
@@ -163,6 +165,12 @@ void process_events() {
             break;
         }
     }
+    return count;
+}
+
+void wait_for_events(int milliseconds) {
+    // A null event leaves it in the queue.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 }  // namespace gfx

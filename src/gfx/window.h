@@ -42,8 +42,13 @@ private:
 };
 
 // Delivers every pending window-system event to the open windows' input
-// signals without waiting.
-void process_events();
+// signals without waiting; returns how many there were (of every kind, window
+// exposures and mouse motion too).
+int process_events();
+
+// Sleeps until a window-system event is pending or `milliseconds` have
+// passed, leaving the event for process_events().
+void wait_for_events(int milliseconds);
 
 // Puts the calling thread to sleep.
 void sleep_ms(int milliseconds);
