@@ -72,13 +72,16 @@ void drag_command(Application& app, const InputState& input) {
 void grow_command(Application& app, const InputState&) { app.document()->grow_target(); }
 void shrink_command(Application& app, const InputState&) { app.document()->shrink_target(); }
 
-// P, Shift+P, D: the palette and the dithering of the outputs, one change for both.
+// P, Shift+P, D: the palette and the dithering of the outputs, one change for
+// both. A palette file that cannot be read when P reaches it is passed over
+// and says why on stderr and in the status line.
 void palette_command(Application& app, const InputState& input) {
     if (input.key_hit[keys::p] != 0) {
-        if (input.shift) {
-            app.palettes.previous_palette();
-        } else {
-            app.palettes.next_palette();
+        const std::vector<core::PaletteFileFailure> failures =
+            input.shift ? app.palettes.previous_palette() : app.palettes.next_palette();
+        for (const core::PaletteFileFailure& failure : failures) {
+            std::cerr << messages::palette_file_failure_line(failure) << '\n';
+            app.status_line.show(messages::palette_file_status(failure.path, failure.error), app.clock());
         }
     }
     if (input.key_hit[keys::d] != 0) app.palettes.next_dither();
@@ -169,7 +172,7 @@ void open_palette_command(Application& app, const InputState&) {
         app.status_line.show(messages::palette_file_status(path, parsed.error()), app.clock());
         return;
     }
-    app.palettes.choose(core::PaletteChoice{core::palette_name_of(path), parsed.value(), 0});
+    app.palettes.choose(core::PaletteChoice{core::palette_name_of(path), parsed.value(), 0, ""}, path);
     if (app.document()) app.document()->set_palette(app.palettes.palette(), app.palettes.dither());
 }
 

@@ -55,7 +55,16 @@ core::Result<std::optional<core::PaletteChoice>, std::string> resolve_palette(co
         choices = list.choices;
     }
     auto found = core::palette_by_name(name, choices);
-    if (found) return std::move(found.value().choice);
+    if (found) {
+        std::optional<core::PaletteChoice> choice = std::move(found.value().choice);
+        // A folder's file is read only now that it is the one asked for.
+        if (choice) {
+            const std::string file = choice->unread_file;
+            const auto read = core::read_palette_choice(*choice);
+            if (!read) return messages::command_line::malformed_palette_file(file, read.error());
+        }
+        return choice;
+    }
     const core::UnknownPalette& unknown = found.error();
     if (unknown.file_error) return messages::command_line::malformed_palette_file(name, *unknown.file_error);
     return messages::command_line::unknown_palette(name, core::palette_names(choices));

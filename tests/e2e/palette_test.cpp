@@ -239,7 +239,7 @@ TEST_F(Palettes, PShowsThePaletteSSavesIndexedFilesAndOffGivesTodaysBytes) {
     EXPECT_TRUE(quit_with_escape(*app));
 }
 
-TEST_F(Palettes, PaletteFilesFromTheUserAndInstalledFoldersFollowTheBuiltInsAndBadOnesAreReported) {
+TEST_F(Palettes, PaletteFilesFromTheUserAndInstalledFoldersFollowTheBuiltInsAndBadOnesAreReportedWhenReached) {
     const std::string user_folder = xdg_data_dir() + "/tessora/palettes";
     const std::string installed_folder = program_dir() + "/palettes";
     fs::create_directories(user_folder);
@@ -252,18 +252,21 @@ TEST_F(Palettes, PaletteFilesFromTheUserAndInstalledFoldersFollowTheBuiltInsAndB
 
     TessoraApp* app = start_program();
     ASSERT_NE(app, nullptr);
-    const std::string output = program_output();
-    EXPECT_NE(output.find("palette file \"" + user_folder + "/broken.gpl\" left out: line 2"), std::string::npos)
-        << "program output: " << output;
+    const std::string broken_line = "palette file \"" + user_folder + "/broken.gpl\" left out: line 2";
+    // Only the names are read at the start; a file is read when P reaches it.
+    EXPECT_EQ(program_output().find("broken.gpl"), std::string::npos) << "program output: " << program_output();
     ASSERT_TRUE(load_picture(*app, photo_));
 
-    // Shift+P from off: the last palette, the user's; once more: the installed one.
+    // Shift+P from off: the last palette, the user's; once more: broken.gpl,
+    // which is passed over with its line, and the installed one.
     ASSERT_TRUE(press_and_wait(*app, "p", "shift"));
     RgbImage shot = app->wait_for_screen([&](const RgbImage& s) { return shows_palette(s, mine); }, change_timeout);
     EXPECT_TRUE(shows_palette(shot, mine)) << "zz-mine.hex";
     ASSERT_TRUE(press_and_wait(*app, "p", "shift"));
     shot = app->wait_for_screen([&](const RgbImage& s) { return shows_palette(s, shipped); }, change_timeout);
     EXPECT_TRUE(shows_palette(shot, shipped)) << "aa-shipped.pal";
+    const std::string output = program_output();
+    EXPECT_NE(output.find(broken_line), std::string::npos) << "program output: " << output;
     EXPECT_TRUE(quit_with_escape(*app));
 }
 

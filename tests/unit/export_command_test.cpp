@@ -204,9 +204,8 @@ TEST(ExportCommand, PaletteFilesByPathAndByName) {
     const Outcome by_name =
         run({"--palette", "sunset", "--dither", "atkinson", "--output", folder.file("name"), picture});
     ASSERT_EQ(by_name.exit_code, 0) << by_name.err;
-    // The broken file is reported and left out; the run goes on.
-    // (The folder part is written with the system's separator.)
-    EXPECT_NE(by_name.err.find("broken.hex\" left out"), std::string::npos) << by_name.err;
+    // Only the palette asked for is read: the broken file beside it is not.
+    EXPECT_EQ(by_name.err.find("broken.hex"), std::string::npos) << by_name.err;
     const Outcome by_path =
         run({"--palette", palettes + "sunset.hex", "--dither", "atkinson", "--output", folder.file("path"), picture});
     ASSERT_EQ(by_path.exit_code, 0) << by_path.err;
@@ -228,9 +227,11 @@ TEST(ExportCommand, PaletteFilesByPathAndByName) {
     } refused[] = {
         {"sunrise",
          "--palette takes off, 1bit, grey4, grey16, gameboy, pico8, cga, adaptive4, adaptive8, "
-         "adaptive16, adaptive32, adaptive64, sunset, adaptiveN for N from 2 to 256 or a palette file's "
-         "path, not \"sunrise\""},
-        {"broken", "not \"broken\""},
+         "adaptive16, adaptive32, adaptive64, broken, sunset, adaptiveN for N from 2 to 256 or a palette "
+         "file's path, not \"sunrise\""},
+        // Listed by its name, read when asked for. (The folder part is written
+        // with the system's separator.)
+        {"broken", "broken.hex\" is not a palette file (" + messages::palette_file_error_text(broken_error) + ")"},
         {"PICO8", "not \"PICO8\""},
         {palettes + "broken.hex", "\"" + palettes + "broken.hex\" is not a palette file (" +
                                       messages::palette_file_error_text(broken_error) + ")"},

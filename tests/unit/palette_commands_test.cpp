@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "command_test_support.h"
 #include "core/palettes/builtin_palettes.h"
 #include "core/palettes/palette_names.h"
+#include "editor/palette_cycle.h"
 #include "editor/palette_layout.h"
 #include "gfx/key_codes.h"
 #include "messages/messages.h"
@@ -58,6 +60,54 @@ TEST_F(PaletteCommands, PStepsThroughTheListAndShiftPBack) {
     EXPECT_EQ(palette_id(*app.document()), builtins.back().id) << "Shift+P from off";
     press(keys({gfx::keys::p}, true));
     EXPECT_EQ(palette_id(*app.document()), builtins[builtins.size() - 2].id);
+}
+
+// A palette folder's file is read when P reaches it; one that cannot be read
+// is passed over in either direction, leaves the list and says why.
+TEST(PaletteCycle, FilesAreReadWhenReachedAndBrokenOnesArePassedOver) {
+    ScratchFolder folder;
+    const std::string good = folder.file("good.hex"), broken = folder.file("broken.hex"),
+                      last = folder.file("last.hex");
+    std::ofstream(good) << "ff0000\n";
+    std::ofstream(broken) << "not a colour\n";
+    std::ofstream(last) << "00ff00\n0000ff\n";
+    const auto unread = [](const std::string& id, const std::string& file) {
+        return core::PaletteChoice{id, core::Palette{id, {}}, 0, file};
+    };
+    const std::vector<core::PaletteChoice> listed{unread("broken", broken), unread("good", good), unread("last", last)};
+    struct Step {
+        bool back;
+        const char* lands_on;     // "off" for none
+        const char* passed_over;  // "" for none
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"forward", {{false, "good", "broken.hex"}, {false, "last", ""}, {false, "off", ""}, {false, "good", ""}}},
+        {"back", {{true, "last", ""}, {true, "good", ""}, {true, "off", "broken.hex"}, {true, "last", ""}}},
+    };
+    for (const auto& c : cases) {
+        editor::PaletteCycle cycle(listed);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            const auto failures = step.back ? cycle.previous_palette() : cycle.next_palette();
+            const std::string where = std::string(c.what) + ", step " + std::to_string(i + 1);
+            EXPECT_EQ(cycle.palette() ? cycle.palette()->id : "off", step.lands_on) << where;
+            if (cycle.palette()) {
+                EXPECT_FALSE(cycle.palette()->palette.colours.empty()) << where;
+            }
+            if (std::string(step.passed_over).empty()) {
+                EXPECT_TRUE(failures.empty()) << where;
+            } else {
+                ASSERT_EQ(failures.size(), 1u) << where;
+                EXPECT_EQ(failures[0].path, folder.file(step.passed_over)) << where;
+                EXPECT_EQ(static_cast<int>(failures[0].error.kind),
+                          static_cast<int>(core::ParseError::Kind::bad_number));
+            }
+        }
+        EXPECT_EQ(cycle.choices().size(), 2u) << c.what << ": the broken file stays out of the list";
+    }
 }
 
 TEST_F(PaletteCommands, DStepsThroughTheDitheringModesAndRebuildsOnlyWithAPalette) {

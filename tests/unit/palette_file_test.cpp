@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -477,7 +478,7 @@ TEST_F(PaletteFiles, FilesBeyondTheSizeLimitAreLeftOutUnread) {
     }
 }
 
-TEST_F(PaletteFiles, ListHasBuiltInsThenGoodFilesByNameAndReportsBadOnes) {
+TEST_F(PaletteFiles, ListHasBuiltInsThenFilesByNameAndReadsEachWhenChosen) {
     const fs::path user = folder_ / "user";
     const fs::path installed = folder_ / "installed";
     fs::create_directories(user / "sub");
@@ -489,17 +490,41 @@ TEST_F(PaletteFiles, ListHasBuiltInsThenGoodFilesByNameAndReportsBadOnes) {
     std::ofstream(installed / "apple.pal") << "JASC-PAL\n0100\n1\n1 2 3\n";
     std::ofstream(installed / "empty.hex") << "";
 
-    const core::PaletteList list = core::palette_list({user.string(), installed.string(), (folder_ / "none").string()});
+    core::PaletteList list = core::palette_list({user.string(), installed.string(), (folder_ / "none").string()});
     const std::size_t builtins = core::builtin_palettes().size();
-    ASSERT_EQ(list.choices.size(), builtins + 2);
-    EXPECT_EQ(list.choices[builtins].id, "apple");
-    EXPECT_EQ(list.choices[builtins + 1].id, "zebra");
-    EXPECT_EQ(list.choices[builtins + 1].palette.colours.size(), 2u);
-    ASSERT_EQ(list.failures.size(), 2u);
-    EXPECT_EQ(list.failures[0].path, (user / "broken.gpl").string());
-    EXPECT_EQ(static_cast<int>(list.failures[0].error.kind), static_cast<int>(Kind::bad_number));
-    EXPECT_EQ(list.failures[1].path, (installed / "empty.hex").string());
-    EXPECT_EQ(static_cast<int>(list.failures[1].error.kind), static_cast<int>(Kind::no_colours));
+    ASSERT_EQ(list.choices.size(), builtins + 4);
+    EXPECT_TRUE(list.failures.empty()) << "only names are read while listing";
+    const struct {
+        const char* id;
+        fs::path file;
+        std::optional<Kind> error;
+        std::size_t colours;
+    } cases[] = {
+        {"apple", installed / "apple.pal", std::nullopt, 1},
+        {"broken", user / "broken.gpl", Kind::bad_number, 0},
+        {"empty", installed / "empty.hex", Kind::no_colours, 0},
+        {"zebra", user / "zebra.hex", std::nullopt, 3},
+    };
+    // Three colours now, two when listed: what is read is the file as it is
+    // when chosen.
+    std::ofstream(user / "zebra.hex") << "000000\n808080\nffffff\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        core::PaletteChoice& choice = list.choices[builtins + i];
+        const auto& c = cases[i];
+        EXPECT_EQ(choice.id, c.id);
+        EXPECT_EQ(choice.palette.name, c.id);
+        EXPECT_EQ(choice.unread_file, c.file.string()) << c.id;
+        EXPECT_TRUE(choice.palette.colours.empty()) << c.id << " was read while listing";
+        const auto read = core::read_palette_choice(choice);
+        EXPECT_EQ(read.ok(), !c.error.has_value()) << c.id;
+        if (c.error) {
+            EXPECT_EQ(static_cast<int>(read.error().kind), static_cast<int>(*c.error)) << c.id;
+            EXPECT_EQ(choice.unread_file, c.file.string()) << c.id << ": a failed read changes nothing";
+        } else {
+            EXPECT_TRUE(choice.unread_file.empty()) << c.id;
+        }
+        EXPECT_EQ(choice.palette.colours.size(), c.colours) << c.id;
+    }
 }
 
 TEST_F(PaletteFiles, NamesFindBuiltInsFilesAndDitheringModes) {

@@ -16,14 +16,14 @@ Rgb8 hex(std::uint32_t rrggbb) {
 }
 
 PaletteChoice fixed(const char* id, const char* name, std::initializer_list<std::uint32_t> colours) {
-    PaletteChoice choice{id, {name, {}}, 0};
+    PaletteChoice choice{id, {name, {}}, 0, ""};
     for (const std::uint32_t colour : colours) choice.palette.colours.push_back(hex(colour));
     return choice;
 }
 
 // `count` evenly spaced greys from black to white.
 PaletteChoice greys(const char* id, const char* name, int count) {
-    PaletteChoice choice{id, {name, {}}, 0};
+    PaletteChoice choice{id, {name, {}}, 0, ""};
     for (int i = 0; i < count; ++i) {
         const auto level = static_cast<std::uint8_t>(i * max_level / (count - 1));
         choice.palette.colours.push_back({level, level, level});
@@ -54,7 +54,7 @@ std::vector<PaletteChoice> make_builtin_palettes() {
 }  // namespace
 
 PaletteChoice adaptive_palette_choice(int size) {
-    return {"adaptive" + std::to_string(size), {"adaptive " + std::to_string(size), {}}, size};
+    return {"adaptive" + std::to_string(size), {"adaptive " + std::to_string(size), {}}, size, ""};
 }
 
 const std::vector<PaletteChoice>& builtin_palettes() {

@@ -28,6 +28,9 @@ struct PaletteChoice {
     Palette palette;
     // How many colours an adaptive palette finds; 0 for a fixed palette.
     int adaptive_size = 0;
+    // A palette folder's file, listed by name only: its colours are read
+    // when it is chosen (read_palette_choice); "" for any other entry.
+    std::string unread_file;
 
     bool is_adaptive() const { return adaptive_size > 0; }
 };

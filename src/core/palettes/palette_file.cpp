@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "base/paths.h"
 #include "core/palettes/palette_file.h"
@@ -35,9 +36,8 @@ std::string palette_name_of(const std::string& path) {
     return without.empty() ? name : without;
 }
 
-PaletteParse read_palette_file(const std::string& path) {
+std::optional<ParseError> palette_file_fault(const std::string& path) {
     if (!has_palette_extension(path)) return ParseError{ParseError::Kind::unknown_format, 0};
-    const std::string extension = base::file_extension(path);
     // Only a plain file (or a link to one) is opened: a pipe would block the
     // read and a device would never end it.
     std::error_code status_error;
@@ -48,6 +48,12 @@ PaletteParse read_palette_file(const std::string& path) {
     std::error_code size_error;
     const std::uintmax_t size = std::filesystem::file_size(std::filesystem::u8path(path), size_error);
     if (!size_error && size > max_palette_file_bytes) return ParseError{ParseError::Kind::file_too_large, 0};
+    return std::nullopt;
+}
+
+PaletteParse read_palette_file(const std::string& path) {
+    if (const std::optional<ParseError> fault = palette_file_fault(path)) return *fault;
+    const std::string extension = base::file_extension(path);
     std::vector<std::uint8_t> bytes;
     if (!read_bytes(path, bytes)) return ParseError{ParseError::Kind::unreadable, 0};
     const std::string name = palette_name_of(path);

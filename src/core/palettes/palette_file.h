@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,7 @@ using PaletteParse = Result<Palette, ParseError>;
 // case; a name's extension matches in any letter case.
 inline constexpr std::array<const char*, 6> palette_file_extensions{"gpl", "hex", "pal", "png", "txt", "ase"};
 
-// Palette files are a few kilobytes; the folders are read at every start, so
-// a bigger file is left out unread.
+// Palette files are a few kilobytes: a bigger file is left out unread.
 inline constexpr std::uintmax_t max_palette_file_bytes = 16u << 20;
 
 // A palette picture holds at most 256 colours: it gets a small budget of its
@@ -68,8 +68,13 @@ PaletteParse parse_ase(const std::vector<std::uint8_t>& bytes, const std::string
 // not_a_picture when cut or damaged.
 PaletteParse parse_png_palette(const std::vector<std::uint8_t>& bytes, const std::string& name);
 
+// What keeps `path` from being read as a palette without opening it: an
+// extension of no palette format, no plain file (a folder, a pipe, a device),
+// a link loop, too many bytes; nothing when it may be read.
+std::optional<ParseError> palette_file_fault(const std::string& path);
+
 // The palette in a file, by its extension (any case); named after the file
-// without folder and extension.
+// without folder and extension. palette_file_fault's checks come first.
 PaletteParse read_palette_file(const std::string& path);
 
 // The file name without folder and extension: "/a/b/pico.gpl" -> "pico".

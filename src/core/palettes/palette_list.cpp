@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <filesystem>
 #include <system_error>
 
@@ -60,19 +62,27 @@ PaletteList palette_list(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
         if (folder.empty()) continue;
         for (const std::string& path : palette_files_in(folder)) {
-            PaletteParse parsed = read_palette_file(path);
-            if (!parsed) {
-                list.failures.push_back({path, parsed.error()});
+            if (const std::optional<ParseError> fault = palette_file_fault(path)) {
+                list.failures.push_back({path, *fault});
                 continue;
             }
-            PaletteChoice choice{palette_name_of(path), std::move(parsed.value()), 0};
-            from_files.push_back(std::move(choice));
+            const std::string name = palette_name_of(path);
+            from_files.push_back(PaletteChoice{name, Palette{name, {}}, 0, path});
         }
     }
     std::stable_sort(from_files.begin(), from_files.end(),
                      [](const PaletteChoice& x, const PaletteChoice& y) { return x.palette.name < y.palette.name; });
     list.choices.insert(list.choices.end(), from_files.begin(), from_files.end());
     return list;
+}
+
+Result<Done, ParseError> read_palette_choice(PaletteChoice& choice) {
+    if (choice.unread_file.empty()) return Done{};
+    PaletteParse parsed = read_palette_file(choice.unread_file);
+    if (!parsed) return parsed.error();
+    choice.palette.colours = std::move(parsed.value().colours);
+    choice.unread_file.clear();
+    return Done{};
 }
 
 PaletteList palette_list_with_installed(const std::string& installed_palette_folder) {

@@ -44,7 +44,7 @@ Result<PaletteLookup, UnknownPalette> palette_by_name(const std::string& name,
     if (!std::filesystem::is_regular_file(name, error)) return UnknownPalette{name, std::nullopt};
     PaletteParse parsed = read_palette_file(name);
     if (!parsed) return UnknownPalette{name, parsed.error()};
-    return PaletteLookup{PaletteChoice{palette_name_of(name), std::move(parsed.value()), 0}};
+    return PaletteLookup{PaletteChoice{palette_name_of(name), std::move(parsed.value()), 0, ""}};
 }
 
 std::vector<std::string> palette_names(const std::vector<PaletteChoice>& choices) {
