@@ -323,10 +323,9 @@ void BM_Quality_methods(benchmark::State& state) {
         state.counters[std::string("patch_ssim_") + core::method_id(methods[m])] = patch_total[m] / count;
         state.counters[std::string("in_cell_") + core::method_id(methods[m])] = in_cell_total[m] / count;
     }
-    std::snprintf(line, sizeof line,
-                  "\n  perceptual above box on SSIM: %d of %d photos; on the 2 x 2 windows' SSIM: %d of %d",
-                  perceptual_wins, static_cast<int>(photos.size()), perceptual_patch_wins,
-                  static_cast<int>(photos.size()));
+    std::snprintf(
+        line, sizeof line, "\n  perceptual above box on SSIM: %d of %d photos; on the 2 x 2 windows' SSIM: %d of %d",
+        perceptual_wins, static_cast<int>(photos.size()), perceptual_patch_wins, static_cast<int>(photos.size()));
     table += line;
     bench::set_summary_lines("Quality/methods", table);
 }
