@@ -1,6 +1,10 @@
-// Reading a picture file: the file is read once and checked, then FreeImage's
-// decode for the pixel work and, for the editor, the screen decoder's for the
-// preview run on those same bytes at the same time.
+// Reading a picture file: the file is read once and checked, then FreeImage
+// decodes it for the pixel work. The editor's preview needs no second full
+// decode where it can be helped: a JPEG's comes from libjpeg's scaled decoding
+// of the same bytes at the same time, a PNG's from FreeImage's bitmap (both
+// decoders are libpng underneath); Targa and PCX, whose decoders differ, are
+// still decoded by the screen decoder too, so that a file either one refuses
+// is refused.
 
 #include "core/picture/load_picture.h"
 
@@ -10,7 +14,9 @@
 #include "core/free_image_memory.h"
 #include "core/reduction/output_rescale.h"
 #include "core/parallel_job.h"
+#include "core/picture/bitmap_preview.h"
 #include "core/picture/decoder_warnings.h"
+#include "core/picture/jpeg_preview.h"
 #include "core/picture/picture_bytes.h"
 #include "core/picture/picture_format.h"
 #include "core/picture/picture_limits.h"
@@ -67,6 +73,20 @@ base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std
     return reduce_for_preview(full_size, fit.rect.width(), fit.rect.height());
 }
 
+// A JPEG's preview from libjpeg's scaled decoding, with the blocks and size
+// of the screen decoder's; the screen decoder's where libjpeg cannot give RGB.
+base::PixelBuffer jpeg_preview_pixels(const CheckedPicture& picture, const std::string& extension,
+                                      PreviewDecoder decode) {
+    const PreviewFit fit = fit_preview(picture.width, picture.height);
+    const int factor = preview_reduction_factor(picture.width, picture.height, fit.rect.width(), fit.rect.height());
+    const int scale = jpeg_scale_for(factor);
+    const base::PixelBuffer scaled =
+        decode_jpeg_scaled(picture.bytes.data(), picture.bytes.size(), picture.width, picture.height, scale);
+    if (scaled.is_empty()) return decode_preview_pixels(picture, extension, decode);
+    if (scale == 1) return reduce_by_blocks(scaled, factor);
+    return reduce_scaled_by_blocks(scaled, scale, picture.width, picture.height, factor);
+}
+
 }  // namespace
 
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
@@ -80,11 +100,15 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, con
 
     FreeImageDecode decode;
     LoadedPicture loaded;
-    if (preview != nullptr) {
-        ParallelJob free_image_job([&decode, &picture] { decode = decode_with_free_image(picture); });
-        loaded.preview = decode_preview_pixels(picture, extension, preview);
-    } else {
+    if (preview == nullptr) {
         decode = decode_with_free_image(picture);
+    } else if (picture.format == FIF_PNG) {
+        decode = decode_with_free_image(picture);
+        loaded.preview = preview_from_bitmap(decode.bitmap.get());
+    } else {
+        ParallelJob free_image_job([&decode, &picture] { decode = decode_with_free_image(picture); });
+        loaded.preview = picture.format == FIF_JPEG ? jpeg_preview_pixels(picture, extension, preview)
+                                                    : decode_preview_pixels(picture, extension, preview);
     }
     const bool preview_failed = preview != nullptr && loaded.preview.is_empty();
     if (preview_failed || !decode.bitmap) return LoadFailure{LoadFailureKind::damaged};

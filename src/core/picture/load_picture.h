@@ -17,7 +17,8 @@ namespace core {
 struct LoadedPicture {
     // FreeImage's decode: every pixel the outputs are made from.
     FreeImageBitmap bitmap;
-    // The screen decoder's pixels reduced for the preview; empty unless asked for.
+    // The preview's pixels (see load_picture_from_memory), reduced by blocks to
+    // at least the drawn preview's size; empty unless asked for.
     base::PixelBuffer preview;
     // Output 0 of the whole picture at the starting target size, made while the
     // other decoder was still busy; may be null.
@@ -40,9 +41,12 @@ Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, Preview
 // Decodes a picture file's bytes as the format `extension` names
 // (base/picture_formats.h: png, jpg, jpeg, tga, targa, pcx; any case). The bytes are checked before any decoder
 // runs (core/picture/picture_bytes.h: format, size budget, layout). FreeImage then
-// decodes them for the pixel work; with a `preview` decoder the screen
-// decoder decodes the same bytes as well, on a second thread, and both
-// must succeed with the header's size, else the file is damaged.
+// decodes them for the pixel work. With a `preview` decoder a preview is made
+// too: for a JPEG by libjpeg's scaled decoding on a second thread
+// (core/picture/jpeg_preview.h; the screen decoder where that cannot give RGB),
+// for a PNG from FreeImage's bitmap (core/picture/bitmap_preview.h), for Targa
+// and PCX by the screen decoder on a second thread. Every decode must succeed
+// with the header's size, else the file is damaged.
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
                                                             PreviewDecoder preview);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/reduction/box_row_sums.h"
@@ -123,6 +124,61 @@ base::PixelBuffer reduce_for_preview(const base::PixelBuffer& pixels, float prev
     if (pixels.is_empty()) return pixels;
     const int factor = preview_reduction_factor(pixels.width(), pixels.height(), preview_width, preview_height);
     return reduce_by_blocks(pixels, factor);
+}
+
+namespace {
+
+// For each block of a `length`-pixel line cut into blocks of `factor`, the
+// scaled pixels (1/`scale`) that cover it and how many of its pixels each
+// covers.
+struct Cover {
+    int first = 0;
+    std::vector<int> weights;
+};
+
+std::vector<Cover> covers(int length, int scale, int factor) {
+    std::vector<Cover> result;
+    for (int start = 0; start < length; start += factor) {
+        const int end = std::min(length, start + factor);
+        Cover cover;
+        cover.first = start / scale;
+        for (int i = cover.first; i * scale < end; ++i) {
+            cover.weights.push_back(std::min(end, (i + 1) * scale) - std::max(start, i * scale));
+        }
+        result.push_back(std::move(cover));
+    }
+    return result;
+}
+
+}  // namespace
+
+base::PixelBuffer reduce_scaled_by_blocks(const base::PixelBuffer& scaled, int scale, int width, int height,
+                                          int factor) {
+    if (scaled.is_empty() || base::bytes_per_pixel(scaled.format()) != 4) return {};
+    if (scale < 1 || factor < 1) return {};
+    const std::vector<Cover> across = covers(width, scale, factor);
+    const std::vector<Cover> down = covers(height, scale, factor);
+    base::PixelBuffer reduced(static_cast<int>(across.size()), static_cast<int>(down.size()), scaled.format());
+    for (std::size_t oy = 0; oy < down.size(); ++oy) {
+        std::uint8_t* out = reduced.row(static_cast<int>(oy));
+        for (std::size_t ox = 0; ox < across.size(); ++ox, out += 4) {
+            std::uint64_t sums[4] = {0, 0, 0, 0};
+            std::uint64_t total = 0;
+            for (std::size_t j = 0; j < down[oy].weights.size(); ++j) {
+                const int y = std::min(scaled.height() - 1, down[oy].first + static_cast<int>(j));
+                const std::uint8_t* row = scaled.row(y);
+                for (std::size_t i = 0; i < across[ox].weights.size(); ++i) {
+                    const int x = std::min(scaled.width() - 1, across[ox].first + static_cast<int>(i));
+                    const std::uint64_t weight = static_cast<std::uint64_t>(down[oy].weights[j]) *
+                                                 static_cast<std::uint64_t>(across[ox].weights[i]);
+                    for (int c = 0; c < 4; ++c) sums[c] += row[4 * x + c] * weight;
+                    total += weight;
+                }
+            }
+            for (int c = 0; c < 4; ++c) out[c] = rounded_mean(sums[c], total);
+        }
+    }
+    return reduced;
 }
 
 }  // namespace core
