@@ -1,6 +1,5 @@
-// The preview made without a second full decode (a JPEG's from libjpeg's
-// scaled decoding, a PNG's from FreeImage's bitmap) looks like the one the
-// screen decoder's full decode gives, format by format.
+// The preview made from the one decode's bitmap (JPEG and PNG) looks like the
+// one the screen decoder's own full decode gave, format by format.
 
 #include <gtest/gtest.h>
 
@@ -78,18 +77,18 @@ TEST(PreviewOneDecode, LooksLikeTheScreenDecodersPreviewInEveryFormat) {
         int width, height, bpp;
         bool alpha, grey;
         // Per channel, 0-255, in the drawn preview: the most at any pixel and
-        // on average. A JPEG decoded at 1/2 to 1/8 rounds in the DCT domain,
-        // and a scaled pixel may straddle two blocks (with a factor of 3, say);
-        // the PNG's libpng decode is the screen decoder's own.
+        // on average. A JPEG's preview now shows the pixels the outputs are
+        // made from, FreeImage's fast integer IDCT without fancy chroma
+        // upsampling, where the screen decoder's was libjpeg's accurate one:
+        // a few levels apart, most at sharp colour edges of an unreduced
+        // picture. The PNG's libpng decode is the screen decoder's own.
         int max_difference;
         double mean_difference;
     } cases[] = {
-        // Factor 8: decoded at 1/8, each scaled pixel one block.
-        {"JPEG, 2400 x 1800", "jpg", FIF_JPEG, 2400, 1800, 24, false, false, 8, 0.5},
-        // Factor 3: decoded at 1/2; scaled pixels straddle blocks.
+        {"JPEG, 2400 x 1800", "jpg", FIF_JPEG, 2400, 1800, 24, false, false, 12, 1.0},
         {"JPEG, 1000 x 700", "jpeg", FIF_JPEG, 1000, 700, 24, false, false, 12, 1.0},
-        {"grey JPEG", "jpg", FIF_JPEG, 1300, 900, 8, false, true, 8, 1.0},
-        {"small JPEG, no reduction", "jpg", FIF_JPEG, 200, 120, 24, false, false, 0, 0.0},
+        {"grey JPEG", "jpg", FIF_JPEG, 1300, 900, 8, false, true, 12, 1.0},
+        {"small JPEG, no reduction", "jpg", FIF_JPEG, 200, 120, 24, false, false, 12, 1.0},
         {"PNG", "png", FIF_PNG, 1210, 800, 24, false, false, 0, 0.0},
         {"PNG with alpha", "png", FIF_PNG, 900, 905, 32, true, false, 0, 0.0},
         {"grey PNG", "png", FIF_PNG, 1000, 640, 8, false, true, 0, 0.0},

@@ -1,10 +1,10 @@
-// Reading a picture file: the file is read once and checked, then FreeImage
-// decodes it for the pixel work. The editor's preview needs no second full
-// decode where it can be helped: a JPEG's comes from libjpeg's scaled decoding
-// of the same bytes at the same time, a PNG's from FreeImage's bitmap (both
-// decoders are libpng underneath); Targa and PCX, whose decoders differ, are
-// still decoded by the screen decoder too, so that a file either one refuses
-// is refused.
+// Reading a picture file: the file is read once and checked, then decoded
+// once for the pixel work. The editor's preview is made from those pixels
+// where the screen decoder is the same library underneath: a JPEG is decoded
+// by libjpeg here exactly as FreeImage would (core/picture/jpeg_decode.h), a
+// PNG by FreeImage (libpng either way). Targa and PCX, whose decoders differ,
+// are still decoded by the screen decoder too, on a second thread, so that a
+// file either one refuses is refused; so are CMYK JPEGs.
 
 #include "core/picture/load_picture.h"
 
@@ -16,7 +16,7 @@
 #include "core/parallel_job.h"
 #include "core/picture/bitmap_preview.h"
 #include "core/picture/decoder_warnings.h"
-#include "core/picture/jpeg_preview.h"
+#include "core/picture/jpeg_decode.h"
 #include "core/picture/picture_bytes.h"
 #include "core/picture/picture_format.h"
 #include "core/picture/picture_limits.h"
@@ -42,6 +42,21 @@ struct FreeImageDecode {
     bool cut_short = false;
 };
 
+// The whole picture's output 0, made while the other decoder may still be
+// busy; the bitmap goes when it is not the header's size.
+void finish_decode(FreeImageDecode& decode, const CheckedPicture& picture) {
+    if (!decode.bitmap) return;
+    const int width = static_cast<int>(FreeImage_GetWidth(decode.bitmap.get()));
+    const int height = static_cast<int>(FreeImage_GetHeight(decode.bitmap.get()));
+    // Every decoder must give the picture the header promised.
+    if (width != picture.width || height != picture.height) {
+        decode.bitmap.reset();
+        return;
+    }
+    decode.whole_picture_output = scale_selection(decode.bitmap.get(), base::Rect{0, 0, width, height},
+                                                  Pixelation::initial_target_size, Pixelation::initial_target_size);
+}
+
 FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
     FreeImageDecode decode;
     const FreeImageMemory memory = open_free_image_memory(picture.bytes);
@@ -49,17 +64,19 @@ FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
     const DecoderWarnings warnings;
     decode.bitmap.reset(FreeImage_LoadFromMemory(picture.format, memory.get(), 0));
     decode.cut_short = warnings.data_ended_early();
-    if (!decode.bitmap) return decode;
-    const int width = static_cast<int>(FreeImage_GetWidth(decode.bitmap.get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(decode.bitmap.get()));
-    // Both decoders must give the picture the header promised.
-    if (width != picture.width || height != picture.height) {
-        decode.bitmap.reset();
-        return decode;
-    }
-    decode.whole_picture_output = scale_selection(decode.bitmap.get(), base::Rect{0, 0, width, height},
-                                                  Pixelation::initial_target_size, Pixelation::initial_target_size);
+    finish_decode(decode, picture);
     return decode;
+}
+
+// A JPEG decoded once, as FreeImage would (core/picture/jpeg_decode.h); false
+// when it is left to FreeImage (CMYK) and `decode` is untouched.
+bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode) {
+    JpegDecode jpeg = decode_jpeg(picture.bytes, picture.width, picture.height);
+    if (jpeg.outcome == JpegDecode::Outcome::left_to_free_image) return false;
+    decode.bitmap = std::move(jpeg.bitmap);
+    decode.cut_short = jpeg.cut_short;
+    finish_decode(decode, picture);
+    return true;
 }
 
 // The screen decode, reduced to what the preview needs; empty when the bytes
@@ -71,20 +88,6 @@ base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std
     if (full_size.width() != picture.width || full_size.height() != picture.height) return {};
     const PreviewFit fit = fit_preview(full_size.width(), full_size.height());
     return reduce_for_preview(full_size, fit.rect.width(), fit.rect.height());
-}
-
-// A JPEG's preview from libjpeg's scaled decoding, with the blocks and size
-// of the screen decoder's; the screen decoder's where libjpeg cannot give RGB.
-base::PixelBuffer jpeg_preview_pixels(const CheckedPicture& picture, const std::string& extension,
-                                      PreviewDecoder decode) {
-    const PreviewFit fit = fit_preview(picture.width, picture.height);
-    const int factor = preview_reduction_factor(picture.width, picture.height, fit.rect.width(), fit.rect.height());
-    const int scale = jpeg_scale_for(factor);
-    const base::PixelBuffer scaled =
-        decode_jpeg_scaled(picture.bytes.data(), picture.bytes.size(), picture.width, picture.height, scale);
-    if (scaled.is_empty()) return decode_preview_pixels(picture, extension, decode);
-    if (scale == 1) return reduce_by_blocks(scaled, factor);
-    return reduce_scaled_by_blocks(scaled, scale, picture.width, picture.height, factor);
 }
 
 }  // namespace
@@ -102,13 +105,14 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, con
     LoadedPicture loaded;
     if (preview == nullptr) {
         decode = decode_with_free_image(picture);
+    } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode)) {
+        loaded.preview = preview_from_bitmap(decode.bitmap.get());
     } else if (picture.format == FIF_PNG) {
         decode = decode_with_free_image(picture);
         loaded.preview = preview_from_bitmap(decode.bitmap.get());
     } else {
         ParallelJob free_image_job([&decode, &picture] { decode = decode_with_free_image(picture); });
-        loaded.preview = picture.format == FIF_JPEG ? jpeg_preview_pixels(picture, extension, preview)
-                                                    : decode_preview_pixels(picture, extension, preview);
+        loaded.preview = decode_preview_pixels(picture, extension, preview);
     }
     const bool preview_failed = preview != nullptr && loaded.preview.is_empty();
     if (preview_failed || !decode.bitmap) return LoadFailure{LoadFailureKind::damaged};

@@ -42,11 +42,11 @@ Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, Preview
 // (base/picture_formats.h: png, jpg, jpeg, tga, targa, pcx; any case). The bytes are checked before any decoder
 // runs (core/picture/picture_bytes.h: format, size budget, layout). FreeImage then
 // decodes them for the pixel work. With a `preview` decoder a preview is made
-// too: for a JPEG by libjpeg's scaled decoding on a second thread
-// (core/picture/jpeg_preview.h; the screen decoder where that cannot give RGB),
-// for a PNG from FreeImage's bitmap (core/picture/bitmap_preview.h), for Targa
-// and PCX by the screen decoder on a second thread. Every decode must succeed
-// with the header's size, else the file is damaged.
+// too: for a JPEG and a PNG from the one decode's bitmap (core/picture/
+// bitmap_preview.h; the JPEG decoded by core/picture/jpeg_decode.h, byte for
+// byte FreeImage's), for Targa, PCX and CMYK JPEGs by the screen decoder on a
+// second thread. Every decode must succeed with the header's size, else the
+// file is damaged.
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
                                                             PreviewDecoder preview);
 

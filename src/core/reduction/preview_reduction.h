@@ -22,13 +22,5 @@ base::PixelBuffer reduce_for_preview(const base::PixelBuffer& pixels, float prev
 // The reduction itself, by a given factor (>= 1).
 base::PixelBuffer reduce_by_blocks(const base::PixelBuffer& pixels, int factor);
 
-// reduce_by_blocks(picture, factor) for a width x height picture of which
-// only `scaled` is at hand: the picture at 1/`scale` of its size (each pixel
-// of it about the mean of the scale x scale pixels it stands for; a 4-byte
-// opaque format). Each block is the mean of the scaled pixels over it, each
-// weighted by how many of the block's pixels it stands for, so that the
-// result has the blocks and size the full picture would give.
-base::PixelBuffer reduce_scaled_by_blocks(const base::PixelBuffer& scaled, int scale, int width, int height,
-                                          int factor);
 
 }  // namespace core

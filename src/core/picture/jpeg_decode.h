@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/files/file_bytes.h"
+#include "core/free_image_bitmap.h"
+
+namespace core {
+
+// What decode_jpeg made of a file's bytes.
+struct JpegDecode {
+    enum class Outcome {
+        decoded,
+        // A CMYK or YCCK picture: FreeImage converts those to RGB its own way,
+        // so they are left to it.
+        left_to_free_image,
+        // libjpeg gave up, or the picture is not the header's size.
+        failed,
+    } outcome = Outcome::failed;
+    FreeImageBitmap bitmap;
+    // The data ended before the picture did; libjpeg filled in the rest.
+    bool cut_short = false;
+};
+
+// FreeImage's JPEG decode (FreeImage_LoadFromMemory with its default flags),
+// done here with libjpeg-turbo itself so that the caller has the pixels once
+// and can make the preview from them: the same settings (the fast integer
+// DCT, no fancy upsampling), the same bitmap (24-bit BGR, or 8-bit with a
+// grey palette for a grey picture), byte for byte, and the same tolerance of
+// unknown markers. What FreeImage keeps beside the pixels (resolution,
+// comments, Exif, XMP, IPTC, the ICC profile), which the outputs carry on,
+// comes from FreeImage's own header-only load. `width` x `height` is what the
+// header check read.
+JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height);
+
+}  // namespace core
