@@ -22,5 +22,4 @@ base::PixelBuffer reduce_for_preview(const base::PixelBuffer& pixels, float prev
 // The reduction itself, by a given factor (>= 1).
 base::PixelBuffer reduce_by_blocks(const base::PixelBuffer& pixels, int factor);
 
-
 }  // namespace core
