@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bitmap_difference.h"
 #include "core/free_image_bitmap.h"
 #include "core/free_image_memory.h"
+#include "core/picture/bitmap_preview.h"
+#include "core/reduction/preview_fit.h"
+#include "core/reduction/preview_reduction.h"
 
 namespace {
 
@@ -55,6 +59,8 @@ TEST(JpegDecode, GivesFreeImagesBitmapByteForByte) {
         std::size_t cut_to_percent;  // 100: whole
     } cases[] = {
         {"baseline 4:2:0", 333, 211, false, JPEG_DEFAULT, false, 100},
+        // Big enough for preview blocks of 3 x 3, the last ones cut.
+        {"baseline, 1001 x 700", 1001, 700, false, JPEG_DEFAULT, false, 100},
         {"4:4:4 at quality 100", 64, 48, false, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444, false, 100},
         {"4:2:2", 97, 61, false, JPEG_SUBSAMPLING_422, false, 100},
         {"progressive", 250, 190, false, JPEG_PROGRESSIVE, false, 100},
@@ -86,10 +92,26 @@ TEST(JpegDecode, GivesFreeImagesBitmapByteForByte) {
         const core::FreeImageMemory memory = core::open_free_image_memory(bytes);
         const core::FreeImageBitmap expected(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), 0));
         ASSERT_TRUE(expected) << c.what;
-        const core::JpegDecode ours = core::decode_jpeg(bytes, c.width, c.height);
+        // The preview's blocks as the editor asks for them.
+        const core::PreviewFit fit = core::fit_preview(c.width, c.height);
+        const int factor = core::preview_reduction_factor(c.width, c.height, fit.rect.width(), fit.rect.height());
+        const core::JpegDecode ours = core::decode_jpeg(bytes, c.width, c.height, factor);
         ASSERT_EQ(static_cast<int>(ours.outcome), static_cast<int>(core::JpegDecode::Outcome::decoded)) << c.what;
         EXPECT_EQ(test_support::bitmap_difference(expected.get(), ours.bitmap.get(), true), "") << c.what;
         EXPECT_EQ(ours.cut_short, c.cut_to_percent < 100) << c.what;
+        // Summed row by row while decoding: the blocks of the finished bitmap.
+        if (c.grey) {
+            EXPECT_TRUE(ours.preview.is_empty()) << c.what;
+        } else {
+            const base::PixelBuffer expected_preview = core::preview_from_bitmap(ours.bitmap.get());
+            ASSERT_EQ(ours.preview.width(), expected_preview.width()) << c.what;
+            ASSERT_EQ(ours.preview.height(), expected_preview.height()) << c.what;
+            for (int y = 0; y < expected_preview.height(); ++y) {
+                ASSERT_EQ(0, std::memcmp(ours.preview.row(y), expected_preview.row(y),
+                                         static_cast<std::size_t>(expected_preview.width()) * 3))
+                    << c.what << ": preview row " << y;
+            }
+        }
         if (c.with_metadata) {
             EXPECT_EQ(FreeImage_GetDotsPerMeterX(ours.bitmap.get()), 11811u) << c.what;
             EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_COMMENTS, ours.bitmap.get()), 1u) << c.what;
@@ -99,11 +121,11 @@ TEST(JpegDecode, GivesFreeImagesBitmapByteForByte) {
 
 TEST(JpegDecode, RefusesWhatIsNoPictureOfTheHeadersSize) {
     const core::FileBytes bytes = jpeg_bytes(picture(40, 30, false).get(), JPEG_DEFAULT);
-    EXPECT_EQ(static_cast<int>(core::decode_jpeg(bytes, 41, 30).outcome),
+    EXPECT_EQ(static_cast<int>(core::decode_jpeg(bytes, 41, 30, 0).outcome),
               static_cast<int>(core::JpegDecode::Outcome::failed));
     core::FileBytes damaged(bytes.begin(), bytes.begin() + 20);
     damaged.insert(damaged.end(), 64, 0xff);
-    const core::JpegDecode refused = core::decode_jpeg(damaged, 40, 30);
+    const core::JpegDecode refused = core::decode_jpeg(damaged, 40, 30, 0);
     EXPECT_EQ(static_cast<int>(refused.outcome), static_cast<int>(core::JpegDecode::Outcome::failed));
     EXPECT_FALSE(refused.bitmap);
 }

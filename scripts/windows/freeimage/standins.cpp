@@ -7,17 +7,17 @@
 #include "FreeImage.h"
 #include "Plugin.h"
 
-#define TESSORA_STAND_IN(INIT, FORMAT, DESCRIPTION, EXTENSIONS, MIME)           \
-    static const char* DLL_CALLCONV INIT##Format() { return FORMAT; }           \
-    static const char* DLL_CALLCONV INIT##Description() { return DESCRIPTION; } \
-    static const char* DLL_CALLCONV INIT##Extensions() { return EXTENSIONS; }   \
-    static const char* DLL_CALLCONV INIT##Mime() { return MIME; }               \
-    void DLL_CALLCONV INIT(Plugin* plugin, int /*format_id*/) {                 \
-        plugin->format_proc = INIT##Format;                                     \
-        plugin->description_proc = INIT##Description;                           \
-        plugin->extension_proc = INIT##Extensions;                              \
-        plugin->mime_proc = INIT##Mime;                                         \
-    }
+#define TESSORA_STAND_IN(INIT, FORMAT, DESCRIPTION, EXTENSIONS, MIME)                 \
+  static const char *DLL_CALLCONV INIT##Format() { return FORMAT; }                   \
+  static const char *DLL_CALLCONV INIT##Description() { return DESCRIPTION; }         \
+  static const char *DLL_CALLCONV INIT##Extensions() { return EXTENSIONS; }           \
+  static const char *DLL_CALLCONV INIT##Mime() { return MIME; }                       \
+  void DLL_CALLCONV INIT(Plugin *plugin, int /*format_id*/) {                         \
+    plugin->format_proc = INIT##Format;                                               \
+    plugin->description_proc = INIT##Description;                                     \
+    plugin->extension_proc = INIT##Extensions;                                        \
+    plugin->mime_proc = INIT##Mime;                                                   \
+  }
 
 TESSORA_STAND_IN(InitTIFF, "TIFF", "Tagged Image File Format", "tif,tiff", "image/tiff")
 TESSORA_STAND_IN(InitG3, "G3", "Raw fax format CCITT G.3", "g3", "image/fax-g3")

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/free_image_memory.h"
+#include "core/reduction/block_reducer.h"
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jerror.h>
@@ -45,12 +46,14 @@ struct Decoder {
     ErrorManager errors{};
     bool created = false;
     JpegDecode result;
+    // The preview's sums, which take each row while it is still in the cache.
+    std::unique_ptr<BlockReducer> preview;
     ~Decoder() {
         if (created) jpeg_destroy_decompress(&info);
     }
 };
 
-void run(Decoder& decoder, const std::uint8_t* bytes, std::size_t size, int width, int height) {
+void run(Decoder& decoder, const std::uint8_t* bytes, std::size_t size, int width, int height, int preview_factor) {
     jpeg_decompress_struct& info = decoder.info;
     JpegDecode& result = decoder.result;
     info.err = jpeg_std_error(&decoder.errors.manager);
@@ -89,12 +92,18 @@ void run(Decoder& decoder, const std::uint8_t* bytes, std::size_t size, int widt
             palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
         }
     }
+    std::unique_ptr<BlockReducer>& preview = decoder.preview;
+    if (preview_factor > 0 && info.output_components == 3) {
+        preview = std::make_unique<BlockReducer>(width, height, preview_factor, base::PixelFormat::bgr24);
+    }
     // FreeImage keeps rows bottom-up.
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = FreeImage_GetScanLine(result.bitmap.get(), height - 1 - static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
+        if (preview) preview->add_row(row);
     }
     jpeg_finish_decompress(&info);
+    if (preview) result.preview = preview->take();
     result.cut_short = decoder.errors.data_ended_early;
     result.outcome = JpegDecode::Outcome::decoded;
 }
@@ -119,14 +128,17 @@ bool copy_what_free_image_keeps(const FileBytes& bytes, FIBITMAP* target) {
 
 }  // namespace
 
-JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height) {
+JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height, int preview_factor) {
     const auto decoder = std::make_unique<Decoder>();
-    run(*decoder, bytes.data(), bytes.size(), width, height);
+    run(*decoder, bytes.data(), bytes.size(), width, height, preview_factor);
     JpegDecode& result = decoder->result;
     if (result.outcome == JpegDecode::Outcome::decoded && !copy_what_free_image_keeps(bytes, result.bitmap.get())) {
         result.outcome = JpegDecode::Outcome::failed;
     }
-    if (result.outcome != JpegDecode::Outcome::decoded) result.bitmap.reset();
+    if (result.outcome != JpegDecode::Outcome::decoded) {
+        result.bitmap.reset();
+        result.preview = {};
+    }
     return std::move(result);
 }
 

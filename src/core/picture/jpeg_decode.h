@@ -2,6 +2,7 @@
 
 #include "core/files/file_bytes.h"
 #include "core/free_image_bitmap.h"
+#include "base/pixel_buffer.h"
 
 namespace core {
 
@@ -16,6 +17,10 @@ struct JpegDecode {
         failed,
     } outcome = Outcome::failed;
     FreeImageBitmap bitmap;
+    // The bitmap reduced by blocks of preview_factor (reduce_by_blocks, BGR),
+    // summed row by row as the rows came; empty when no preview was asked
+    // for and for a grey picture.
+    base::PixelBuffer preview;
     // The data ended before the picture did; libjpeg filled in the rest.
     bool cut_short = false;
 };
@@ -28,7 +33,7 @@ struct JpegDecode {
 // unknown markers. What FreeImage keeps beside the pixels (resolution,
 // comments, Exif, XMP, IPTC, the ICC profile), which the outputs carry on,
 // comes from FreeImage's own header-only load. `width` x `height` is what the
-// header check read.
-JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height);
+// header check read; a `preview_factor` of 1 or more asks for the preview too.
+JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height, int preview_factor);
 
 }  // namespace core

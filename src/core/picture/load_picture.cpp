@@ -68,14 +68,18 @@ FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
     return decode;
 }
 
-// A JPEG decoded once, as FreeImage would (core/picture/jpeg_decode.h); false
-// when it is left to FreeImage (CMYK) and `decode` is untouched.
-bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode) {
-    JpegDecode jpeg = decode_jpeg(picture.bytes, picture.width, picture.height);
+// A JPEG decoded once, as FreeImage would (core/picture/jpeg_decode.h), with
+// its preview; false when it is left to FreeImage (CMYK) and nothing is set.
+bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode, base::PixelBuffer& preview) {
+    const PreviewFit fit = fit_preview(picture.width, picture.height);
+    const int factor = preview_reduction_factor(picture.width, picture.height, fit.rect.width(), fit.rect.height());
+    JpegDecode jpeg = decode_jpeg(picture.bytes, picture.width, picture.height, factor);
     if (jpeg.outcome == JpegDecode::Outcome::left_to_free_image) return false;
     decode.bitmap = std::move(jpeg.bitmap);
     decode.cut_short = jpeg.cut_short;
     finish_decode(decode, picture);
+    // A grey picture's comes from the bitmap, as a PNG's does.
+    preview = jpeg.preview.is_empty() ? preview_from_bitmap(decode.bitmap.get()) : jpeg.preview;
     return true;
 }
 
@@ -105,8 +109,7 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, con
     LoadedPicture loaded;
     if (preview == nullptr) {
         decode = decode_with_free_image(picture);
-    } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode)) {
-        loaded.preview = preview_from_bitmap(decode.bitmap.get());
+    } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode, loaded.preview)) {
     } else if (picture.format == FIF_PNG) {
         decode = decode_with_free_image(picture);
         loaded.preview = preview_from_bitmap(decode.bitmap.get());
