@@ -46,7 +46,7 @@ using core::FreeImageBitmap;
 constexpr int target_size = 32;
 constexpr double rebuild_goal = 1.5;
 constexpr double load_goal = 1.1;
-constexpr double load_memory_goal = 2.2;
+constexpr double load_memory_goal = 1.2;
 // Measurements per row (each a pair of ours and the reference); the medians
 // are reported.
 constexpr int rebuild_repetitions = 15;
