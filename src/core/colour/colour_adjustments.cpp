@@ -34,20 +34,6 @@ std::array<std::uint8_t, 256> level_table(int brightness, int contrast) {
     return table;
 }
 
-// OKLab back to linear light (Ottosson's inverse matrices), in single
-// precision in a fixed order like the forward conversion.
-LinearRgb linear_from_oklab(OkLab c) {
-    const float l_ = c.l + 0.3963377774f * c.a + 0.2158037573f * c.b;
-    const float m_ = c.l - 0.1055613458f * c.a - 0.0638541728f * c.b;
-    const float s_ = c.l - 0.0894841775f * c.a - 1.2914855480f * c.b;
-    const float l = l_ * l_ * l_;
-    const float m = m_ * m_ * m_;
-    const float s = s_ * s_ * s_;
-    return {4.0767416621f * l - 3.3077115913f * m + 0.2309699292f * s,
-            -1.2684380046f * l + 2.6097574011f * m - 0.3413193965f * s,
-            -0.0041960863f * l - 0.7034186147f * m + 1.7076147010f * s};
-}
-
 bool in_gamut(const LinearRgb& c) {
     const auto inside = [](float v) { return v >= 0.0f && v <= 1.0f; };
     return inside(c.r) && inside(c.g) && inside(c.b);
