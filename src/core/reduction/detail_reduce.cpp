@@ -19,13 +19,6 @@ namespace {
 
 constexpr int max_channels = 4;
 
-// floor(v + 0.5) within 0..255.
-std::uint8_t to_byte(double v) {
-    if (!(v > 0.0)) return 0;
-    if (v >= 255.0) return 255;
-    return static_cast<std::uint8_t>(static_cast<int>(v + 0.5));
-}
-
 // The guide of every cell: the cells' means smoothed with the 1-2-1 kernel
 // across and down, weights renormalised where the grid ends.
 std::vector<float> guides(const CellSums& cells) {
@@ -220,7 +213,7 @@ FreeImageBitmap detail_reduce(FIBITMAP* source, const base::Rect& selection, int
 
     // The guides rounded to whole levels, for whole-number distances.
     std::vector<int> whole_guide(guide.size());
-    for (std::size_t i = 0; i < guide.size(); ++i) whole_guide[i] = to_byte(guide[i]);
+    for (std::size_t i = 0; i < guide.size(); ++i) whole_guide[i] = result_byte(guide[i]);
     const std::uint16_t* weights = weight_table().data();
 #if defined(__SSE2__)
     const bool use_avx2 = kernel != BoxKernel::portable && kernel != BoxKernel::sse2 && processor_has_avx2();

@@ -19,12 +19,6 @@ constexpr int patch_side = 2;
 // The paper's threshold on S_l for values 0..1 (1e-6), for values 0..255.
 constexpr double flat_variance = 1e-6 * 255.0 * 255.0;
 
-std::uint8_t to_byte(double v) {
-    if (!(v > 0.0)) return 0;
-    if (v >= 255.0) return 255;
-    return static_cast<std::uint8_t>(static_cast<int>(v + 0.5));
-}
-
 // One channel of the result from the cells' means and means of squares
 // (width x height each, row by row).
 void solve_channel(const std::vector<double>& mean, const std::vector<double>& mean_square, int width, int height,
@@ -97,7 +91,7 @@ FreeImageBitmap perceptual_reduce(FIBITMAP* source, const base::Rect& selection,
         for (int v = 0; v < height; ++v) {
             std::uint8_t* target = result_row(result.get(), v);
             for (int u = 0; u < width; ++u) {
-                target[u * channels + c] = to_byte(solved[static_cast<std::size_t>(v) * width + u]);
+                target[u * channels + c] = result_byte(solved[static_cast<std::size_t>(v) * width + u]);
             }
         }
     }

@@ -39,6 +39,14 @@ private:
 // method's result; null when it cannot be allocated.
 FreeImageBitmap allocate_result(int width, int height, int channels);
 
+// A method's value as a result byte: rounded half up, within 0..255 (NaN
+// gives 0).
+inline std::uint8_t result_byte(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<std::uint8_t>(static_cast<int>(v + 0.5));
+}
+
 // Row y of a bitmap, 0 the top one.
 inline std::uint8_t* result_row(FIBITMAP* bitmap, int y) {
     return FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap)) - 1 - y);
