@@ -167,6 +167,25 @@ struct UsageCase {
     const char* mentions;  // a piece of the message that names the problem
 };
 
+// Each case is refused with a message that names its problem, and running it
+// prints that message alone on stderr and exits with 2.
+template <std::size_t count>
+void expect_usage_errors(const UsageCase (&cases)[count]) {
+    for (const UsageCase& c : cases) {
+        const std::string line = "tessora " + joined(c.args);
+        const cli::Command command = parse(c.args);
+        const auto* usage = std::get_if<cli::UsageError>(&command);
+        ASSERT_NE(usage, nullptr) << line << " was taken";
+        EXPECT_NE(usage->text.find(c.mentions), std::string::npos) << line << ": " << usage->text;
+
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(cli::run_command(command, out, err, false), 2) << line;
+        EXPECT_EQ(out.str(), "") << line;
+        EXPECT_EQ(err.str(), usage->text) << line;
+    }
+}
+
 TEST(CommandLine, UsageErrors) {
     const UsageCase cases[] = {
         {{"a.png", "b.png"}, "b.png"},
@@ -214,19 +233,7 @@ TEST(CommandLine, UsageErrors) {
         {{"export", "a.jpg", "--dither"}, "--dither"},
         {{"export", "a.jpg", "--palette"}, "--palette"},
     };
-    for (const UsageCase& c : cases) {
-        const std::string line = "tessora " + joined(c.args);
-        const cli::Command command = parse(c.args);
-        const auto* usage = std::get_if<cli::UsageError>(&command);
-        ASSERT_NE(usage, nullptr) << line << " was taken";
-        EXPECT_NE(usage->text.find(c.mentions), std::string::npos) << line << ": " << usage->text;
-
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(cli::run_command(command, out, err, false), 2) << line;
-        EXPECT_EQ(out.str(), "") << line;
-        EXPECT_EQ(err.str(), usage->text) << line;
-    }
+    expect_usage_errors(cases);
 }
 
 TEST(CommandLine, HelpAndVersionGoToTheStandardOutput) {
@@ -371,16 +378,7 @@ TEST(CommandLine, BadShapeMethodAndColourValues) {
         {{"export", "--brightness", "", "a.jpg"}, "--brightness takes"},
         {{"export", "--contrast", "0100", "a.jpg"}, "\"0100\""},
     };
-    for (const UsageCase& c : cases) {
-        const std::string line = "tessora " + joined(c.args);
-        const cli::Command command = parse(c.args);
-        const auto* usage = std::get_if<cli::UsageError>(&command);
-        ASSERT_NE(usage, nullptr) << line << " was taken";
-        EXPECT_NE(usage->text.find(c.mentions), std::string::npos) << line << ": " << usage->text;
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(cli::run_command(command, out, err, false), 2) << line;
-    }
+    expect_usage_errors(cases);
 }
 
 }  // namespace
