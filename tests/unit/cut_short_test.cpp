@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "command_test_support.h"
 #include "core/picture/load_picture.h"
+#include "hostile_file_support.h"
 #include "messages/messages.h"
 #include "test_files.h"
 
@@ -20,17 +21,7 @@ using command_test::ScriptedDialogs;
 
 // The bytes of a JPEG of the test picture.
 std::vector<std::uint8_t> jpeg_bytes(int width, int height) {
-    const auto bitmap = command_test::make_test_bitmap(width, height);
-    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
-    std::vector<std::uint8_t> bytes;
-    if (FreeImage_SaveToMemory(FIF_JPEG, bitmap.get(), memory, JPEG_QUALITYGOOD)) {
-        BYTE* data = nullptr;
-        DWORD size = 0;
-        FreeImage_AcquireMemory(memory, &data, &size);
-        bytes.assign(data, data + size);
-    }
-    FreeImage_CloseMemory(memory);
-    return bytes;
+    return hostile_files::encoded(command_test::make_test_bitmap(width, height).get(), FIF_JPEG, JPEG_QUALITYGOOD);
 }
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::size_t size) {
