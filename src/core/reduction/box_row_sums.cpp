@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #endif
 
+#include "core/reduction/sse2_bytes.h"
+
 namespace core {
 
 namespace {
@@ -26,16 +28,6 @@ void sum_run_portable(const std::uint8_t* pixels, int count, int channels, std::
 // Vectors added to a lane before it is emptied: two lanes of 122 bytes each
 // still fit in 16 bits when a reduction adds them.
 constexpr int vectors_per_flush = 120;
-
-alignas(16) const std::uint8_t keep_from_table[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-                                                      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// `v` with its first `count` bytes (0..16) set to zero.
-inline __m128i drop_first_bytes(__m128i v, int count) {
-    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep_from_table + 16 - count));
-    return _mm_and_si128(v, keep);
-}
 
 inline __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 

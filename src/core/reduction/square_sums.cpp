@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #endif
 
+#include "core/reduction/sse2_bytes.h"
+
 namespace core {
 
 namespace {
@@ -61,16 +63,6 @@ void empty_lanes(__m128i (&lanes)[vectors_per_block][4], int channels, std::uint
         _mm_store_si128(reinterpret_cast<__m128i*>(values), patterns[pattern]);
         for (int l = 0; l < 4; ++l) squares[(pattern + l) % 3] += values[l];
     }
-}
-
-alignas(16) const std::uint8_t keep_from_table[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-                                                      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// `v` with its first `count` bytes (0..16) set to zero.
-inline __m128i drop_first_bytes(__m128i v, int count) {
-    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep_from_table + 16 - count));
-    return _mm_and_si128(v, keep);
 }
 
 // Adds the squares of whole 48-byte blocks (and the masked last one) and
