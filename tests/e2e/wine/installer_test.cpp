@@ -219,15 +219,6 @@ protected:
         return fs::path(prefix()) / "drive_c" / fs::path(path).relative_path();
     }
 
-    // A photo of coloured blocks written as PNG in the test's folder.
-    std::string write_photo(const std::string& name) const {
-        const std::string path = temp().file(name);
-        EXPECT_TRUE(write_picture(path, FIF_PNG, photo_width, photo_height, [](int x, int y) {
-            return block_photo_colour(x, y, photo_width, photo_height);
-        })) << path;
-        return path;
-    }
-
     // The five files this Linux build's core writes for the picture, whole, at `size`.
     std::vector<std::string> expected_files(const std::string& picture, int size) const {
         const std::string folder = temp().file("expected");
@@ -404,7 +395,7 @@ TEST_F(Installer, PerUserInstallStartsOpensPicturesExportsAndUninstallsCleanly) 
     EXPECT_EQ(app->wait_for_exit(exit_timeout), std::optional<int>(0));
 
     // "Open with": the registered command with a picture opens it in the editor.
-    const std::string photo = write_photo("photo.png");
+    const std::string photo = write_block_photo("photo.png", FIF_PNG, photo_width, photo_height);
     std::string open_command = registry_tree(per_user.root, application_key)
                                    .value_or(RegistryTree{})[application_key + "\\shell\\open\\command"]["(Default)"];
     const std::size_t placeholder = open_command.find("%1");

@@ -128,13 +128,6 @@ protected:
         return answer_file_dialog(save_dialog_title, windows_path(linux_path));
     }
 
-    // A photo of coloured blocks written as PNG at `path`.
-    static void write_photo(const std::string& path) {
-        ASSERT_TRUE(write_picture(path, FIF_PNG, photo_width, photo_height, [](int x, int y) {
-            return block_photo_colour(x, y, photo_width, photo_height);
-        })) << path;
-    }
-
     // The five files this Linux build's core writes for the picture, its
     // whole area selected, at `target_size`; in a folder of their own.
     std::vector<std::string> expected_files(const std::string& picture, int target_size, const std::string& name) {
@@ -182,8 +175,7 @@ protected:
 };
 
 TEST_F(WindowsProgram, LoadsThroughTheOpenDialogAndSavesTheLinuxBuildsFiles) {
-    const std::string photo = temp().file("photo.png");
-    write_photo(photo);
+    const std::string photo = write_block_photo("photo.png", FIF_PNG, photo_width, photo_height);
     const std::string chosen = temp().file("out/sprite.png");
     fs::create_directories(temp().file("out"));
 
@@ -257,8 +249,8 @@ TEST_F(WindowsProgram, LoadsThroughTheOpenDialogAndSavesTheLinuxBuildsFiles) {
 TEST_F(WindowsProgram, PictureInAFolderWithNonAsciiNameLoadsAndSaves) {
     const std::string folder = temp().file(non_ascii_folder);
     fs::create_directories(fs::u8path(folder));
-    const std::string photo = folder + "/photo.png";
-    write_photo(photo);
+    const std::string photo =
+        write_block_photo(std::string(non_ascii_folder) + "/photo.png", FIF_PNG, photo_width, photo_height);
     const std::string chosen = folder + "/sprite.png";
 
     TessoraApp& app = launch_program(program_dir(), {windows_path(photo)}, "");
