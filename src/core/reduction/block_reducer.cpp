@@ -1,6 +1,7 @@
 #include "core/reduction/block_reducer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace core {
@@ -86,6 +87,15 @@ BlockReducer::BlockReducer(int width, int height, int factor, base::PixelFormat 
 
 void BlockReducer::add_row(const std::uint8_t* row) {
     if (row_ >= height_) return;
+    // Blocks of one pixel are the pixels as they are (a fully transparent
+    // one keeps its colour, as reduce_by_blocks leaves it).
+    if (factor_ == 1) {
+        std::memcpy(
+            reduced_.row(row_), row,
+            static_cast<std::size_t>(width_) * static_cast<std::size_t>(base::bytes_per_pixel(reduced_.format())));
+        ++row_;
+        return;
+    }
     if (with_alpha_) {
         add_row_with_alpha(row, width_, factor_, sums_.data());
     } else {

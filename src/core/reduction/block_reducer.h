@@ -14,7 +14,7 @@ namespace core {
 // holding the rounded mean of the pixels it holds, ceil(width / factor) x
 // ceil(height / factor) in all, in `format`. With alpha the colours are
 // weighted by alpha, so fully transparent pixels add nothing to a block's
-// colour.
+// colour. A factor of 1 copies the rows as they are.
 class BlockReducer {
 public:
     BlockReducer(int width, int height, int factor, base::PixelFormat format);
