@@ -5,8 +5,9 @@
 // memory back as it reads (core/picture/rereading_decode.h). Targa and PCX
 // files must be readable by the screen decoder too, whose readers differ:
 // its rules are checked row by row first (core/picture/screen_decoder_rules.h).
-// CMYK JPEGs and keyed Targa files are still decoded by the screen decoder
-// too, on a second thread, for their preview.
+// CMYK JPEGs and the few Targa and PCX files FreeImage shows otherwise are
+// still decoded by the screen decoder too, on a second thread, for their
+// preview.
 
 #include "core/picture/load_picture.h"
 
@@ -129,7 +130,7 @@ Result<LoadedPicture, LoadFailure> load_read_picture(FileBytes bytes, const std:
     if (preview == nullptr) {
         decode = decode_with_free_image_alone(picture, again);
     } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode, loaded.preview)) {
-    } else if (picture.format != FIF_JPEG && !screen_decoder_keys_colours(picture)) {
+    } else if (picture.format != FIF_JPEG && !preview_needs_screen_decoder(picture)) {
         decode = decode_with_free_image_alone(picture, again);
         loaded.preview = preview_from_bitmap(decode.bitmap.get());
     } else {

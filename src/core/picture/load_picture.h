@@ -46,8 +46,9 @@ Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, Preview
 // made too, from the one decode's bitmap (core/picture/bitmap_preview.h; a JPEG
 // decoded by core/picture/jpeg_decode.h, byte for byte FreeImage's), and a
 // Targa or PCX file must pass the screen decoder's rules
-// (core/picture/screen_decoder_rules.h); CMYK JPEGs and keyed Targa files are
-// decoded by the screen decoder too, on a second thread, for their preview.
+// (core/picture/screen_decoder_rules.h); CMYK JPEGs and the few Targa and PCX
+// files FreeImage shows otherwise are decoded by the screen decoder too, on a
+// second thread, for their preview.
 // Every decode must succeed with the header's size, else the file is damaged.
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
                                                             PreviewDecoder preview);

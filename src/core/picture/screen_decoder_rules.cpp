@@ -110,9 +110,14 @@ Result<Done, LoadFailure> check_screen_decoder_reads(const CheckedPicture& pictu
     }
 }
 
-bool screen_decoder_keys_colours(const CheckedPicture& picture) {
-    if (picture.format != FIF_TARGA) return false;
+bool preview_needs_screen_decoder(const CheckedPicture& picture) {
     const ByteView view(picture.bytes);
+    if (picture.format == FIF_PCX) {
+        unsigned coding = 0;
+        view.u8(2, coding);
+        return coding == 0;
+    }
+    if (picture.format != FIF_TARGA) return false;
     unsigned map_bits = 0;
     view.u8(7, map_bits);
     return targa_is_colour_mapped(view) && map_bits == targa_alpha_map_bits;

@@ -21,9 +21,11 @@ namespace core {
 // Damaged when it would refuse the file; any other format passes.
 Result<Done, LoadFailure> check_screen_decoder_reads(const CheckedPicture& picture);
 
-// True when the screen decoder would give the picture a colour key (a
-// colour-mapped Targa whose map has alpha), which FreeImage's bitmap does not
-// show the same way: its preview still comes from the screen decoder.
-bool screen_decoder_keys_colours(const CheckedPicture& picture);
+// True when FreeImage's bitmap does not show the picture as the screen
+// decoder does, so that its preview still comes from that decoder: a
+// colour-mapped Targa with an alpha map (the screen decoder makes one colour a
+// key), and an uncoded PCX (FreeImage 3.18 skips a line's length after each
+// uncoded line it reads).
+bool preview_needs_screen_decoder(const CheckedPicture& picture);
 
 }  // namespace core
