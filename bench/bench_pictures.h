@@ -21,6 +21,9 @@ std::string bench_picture(int megapixels, PictureKind kind);
 // later runs reuse it. Returns its path.
 std::string cached_jpeg_picture(int megapixels, int variant);
 
+// The same for a picture of `width` x `height`.
+std::string cached_jpeg_picture_sized(int width, int height, int variant);
+
 // FreeImage's full-size decode of bench_picture(megapixels, kind), loaded
 // once per run and kept.
 FIBITMAP* picture_bitmap(int megapixels, PictureKind kind);
