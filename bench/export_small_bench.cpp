@@ -1,6 +1,7 @@
 // `tessora export --jobs 2` of 500 small pictures against two processes of a
 // small libvips program doing the same work (bench/vips/small_export.c), both
-// held to the same two cores; and `--jobs 1` beside them. Skipped when libvips
+// held to the same two cores; and beside them `--jobs 1`, and libvips writing
+// its PNG rows with all five filters as the files tessora writes have them. Skipped when libvips
 // was not found at build time (scripts/install-deps --test installs it).
 
 #include <benchmark/benchmark.h>
@@ -94,24 +95,29 @@ void BM_Target_export_small_vs_libvips(benchmark::State& state) {
             return finished_well(start(arguments, cores));
         };
     };
-    const auto libvips = [&](const std::string& output) {
-        std::vector<pid_t> children;
-        for (int process = 0; process < reference_processes; ++process) {
-            std::vector<std::string> arguments{TESSORA_VIPS_SMALL_EXPORT, output};
-            for (std::size_t i = process; i < pictures.size(); i += reference_processes) {
-                arguments.push_back(pictures[i]);
+    const auto libvips = [&](bool all_filters) {
+        return [&, all_filters](const std::string& output) {
+            std::vector<pid_t> children;
+            for (int process = 0; process < reference_processes; ++process) {
+                std::vector<std::string> arguments{TESSORA_VIPS_SMALL_EXPORT};
+                if (all_filters) arguments.push_back("--all-filters");
+                arguments.push_back(output);
+                for (std::size_t i = process; i < pictures.size(); i += reference_processes) {
+                    arguments.push_back(pictures[i]);
+                }
+                children.push_back(start(arguments, cores));
             }
-            children.push_back(start(arguments, cores));
-        }
-        bool ok = true;
-        for (const pid_t child : children) ok = finished_well(child) && ok;
-        return ok;
+            bool ok = true;
+            for (const pid_t child : children) ok = finished_well(child) && ok;
+            return ok;
+        };
     };
-    std::vector<double> two_jobs, one_job, reference;
+    std::vector<double> two_jobs, one_job, reference, same_filters;
     bool ok = true;
     for (auto _ : state) {
         for (int repetition = 0; repetition < small_export_repetitions; ++repetition) {
-            reference.push_back(timed_in_fresh_folder(folder, libvips, ok));
+            reference.push_back(timed_in_fresh_folder(folder, libvips(false), ok));
+            same_filters.push_back(timed_in_fresh_folder(folder, libvips(true), ok));
             two_jobs.push_back(timed_in_fresh_folder(folder, ours(2), ok));
             one_job.push_back(timed_in_fresh_folder(folder, ours(1), ok));
         }
@@ -122,15 +128,18 @@ void BM_Target_export_small_vs_libvips(benchmark::State& state) {
     state.counters["two_jobs_ms"] = median(two_jobs);
     state.counters["one_job_ms"] = median(one_job);
     state.counters["libvips_ms"] = median(reference);
+    state.counters["libvips_all_filters_ms"] = median(same_filters);
     state.counters["ratio"] = ratio;
     state.counters["goal"] = small_export_goal;
-    char line[400];
+    char line[600];
     std::snprintf(line, sizeof line,
                   "%-33s --jobs 2 %7.0f ms  two libvips processes %7.0f ms  ratio %.3f  goal <= %.2f: %s\n"
-                  "  %-32s --jobs 1 %7.0f ms (%d pictures of %d x %d on two cores)",
+                  "  %-32s --jobs 1 %7.0f ms; libvips writing PNG rows with all five filters as tessora's files have "
+                  "them %7.0f ms (ratio %.3f)\n"
+                  "  %-32s (%d pictures of %d x %d on two cores)",
                   "Target/export_small_vs_libvips", median(two_jobs), median(reference), ratio, small_export_goal,
-                  ratio <= small_export_goal ? "met" : "MISSED", "", median(one_job), small_pictures, small_width,
-                  small_height);
+                  ratio <= small_export_goal ? "met" : "MISSED", "", median(one_job), median(same_filters),
+                  median(two_jobs) / median(same_filters), "", small_pictures, small_width, small_height);
     bench::set_summary_lines("export_small_vs_libvips", line);
 #endif
 }

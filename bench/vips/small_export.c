@@ -2,7 +2,9 @@
  * does to each picture at its defaults, done with libvips on one thread:
  * load, a box shrink of the whole picture to 32 x 32, nearest enlargements by
  * 2, 4, 8 and 16, and the five PNG writes with libvips' defaults.
- * Usage: tessora_vips_small_export OUTPUT_FOLDER PICTURE...
+ * Usage: tessora_vips_small_export [--all-filters] OUTPUT_FOLDER PICTURE...
+ * --all-filters writes PNG rows with libpng's choice among all five filters,
+ * as FreeImage does (the files tessora writes), instead of no filter.
  * A benchmark's tool only: the program never links libvips. */
 
 #include <stdio.h>
@@ -21,7 +23,7 @@ static void stem_of(const char* path, char* stem, size_t size) {
     if (dot != NULL) *dot = '\0';
 }
 
-static int export_picture(const char* picture, const char* folder) {
+static int export_picture(const char* picture, const char* folder, VipsForeignPngFilter filter) {
     VipsImage* in = vips_image_new_from_file(picture, "access", VIPS_ACCESS_SEQUENTIAL, NULL);
     if (in == NULL) return -1;
     const double across = (double)vips_image_get_width(in) / target_size;
@@ -43,7 +45,7 @@ static int export_picture(const char* picture, const char* folder) {
     for (int i = 0; i <= enlargements && failed == 0; ++i) {
         char path[2 * path_bytes];
         snprintf(path, sizeof path, "%s/%s_%d.png", folder, stem, 1 << i);
-        failed = vips_pngsave(outputs[i], path, NULL);
+        failed = vips_pngsave(outputs[i], path, "filter", filter, NULL);
     }
     for (int i = 0; i <= enlargements; ++i) {
         if (outputs[i] != NULL) g_object_unref(outputs[i]);
@@ -54,16 +56,22 @@ static int export_picture(const char* picture, const char* folder) {
 
 int main(int argc, char** argv) {
     if (VIPS_INIT(argv[0]) != 0) vips_error_exit(NULL);
-    if (argc < 3) {
-        fprintf(stderr, "usage: %s OUTPUT_FOLDER PICTURE...\n", argv[0]);
+    int first = 1;
+    VipsForeignPngFilter filter = VIPS_FOREIGN_PNG_FILTER_NONE;
+    if (argc > 1 && strcmp(argv[1], "--all-filters") == 0) {
+        filter = VIPS_FOREIGN_PNG_FILTER_ALL;
+        first = 2;
+    }
+    if (argc < first + 2) {
+        fprintf(stderr, "usage: %s [--all-filters] OUTPUT_FOLDER PICTURE...\n", argv[0]);
         return 2;
     }
     /* One process, one core: two processes use two. */
     vips_concurrency_set(1);
     vips_cache_set_max(0);
     int failures = 0;
-    for (int i = 2; i < argc; ++i) {
-        if (export_picture(argv[i], argv[1]) != 0) {
+    for (int i = first + 1; i < argc; ++i) {
+        if (export_picture(argv[i], argv[first], filter) != 0) {
             fprintf(stderr, "%s: %s\n", argv[i], vips_error_buffer());
             vips_error_clear();
             ++failures;
