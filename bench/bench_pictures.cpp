@@ -80,17 +80,22 @@ int picture_height(int megapixels) {
     }
 }
 
-std::string cached_jpeg_picture(int megapixels, int variant) {
-    return cached_jpeg_picture_sized(picture_width(megapixels), picture_height(megapixels), variant);
-}
-
-std::string cached_jpeg_picture_sized(int width, int height, int variant) {
+std::string bench_cache_folder() {
 #ifdef TESSORA_BENCH_CACHE_DIR
     const std::filesystem::path folder = TESSORA_BENCH_CACHE_DIR;
 #else
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessora-bench-pictures";
 #endif
     std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+std::string cached_jpeg_picture(int megapixels, int variant) {
+    return cached_jpeg_picture_sized(picture_width(megapixels), picture_height(megapixels), variant);
+}
+
+std::string cached_jpeg_picture_sized(int width, int height, int variant) {
+    const std::filesystem::path folder = bench_cache_folder();
     const std::string path =
         (folder / (std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(variant) + ".jpg"))
             .string();

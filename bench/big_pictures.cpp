@@ -1,5 +1,7 @@
 #include "big_pictures.h"
 
+#include "bench_pictures.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -196,12 +198,7 @@ void write_pcx(std::FILE* file, const Layout& layout) {
 }  // namespace
 
 std::string big_picture(BigPicture picture) {
-#ifdef TESSORA_BENCH_CACHE_DIR
-    const std::filesystem::path folder = TESSORA_BENCH_CACHE_DIR;
-#else
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessora-bench-pictures";
-#endif
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = bench_cache_folder();
     const Layout layout = layout_of(picture);
     const std::string path = (folder / layout.file).string();
     if (std::filesystem::is_regular_file(path)) return path;
