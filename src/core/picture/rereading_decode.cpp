@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/files/big_buffer.h"
+
 namespace core {
 
 namespace {
@@ -106,7 +108,11 @@ long DLL_CALLCONV tell(fi_handle handle) { return reader_of(handle).tell(); }
 FreeImageBitmap decode_rereading(FileBytes& bytes, FREE_IMAGE_FORMAT format, FileRereader& again) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<long>::max())) return nullptr;
     again.remember(bytes);
+    // The bytes go back to the system, not to the buffers kept for the next
+    // load (core/files/big_buffer.h), nor does what is kept stay: FreeImage
+    // is about to take a bitmap's worth of new memory.
     FileBytes().swap(bytes);
+    release_kept_big_buffers();
     Reader reader(again);
     FreeImageIO io{read_bytes, write_nothing, seek, tell};
     FreeImageBitmap bitmap(FreeImage_LoadFromHandle(format, &io, &reader, 0));
