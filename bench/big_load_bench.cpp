@@ -15,6 +15,7 @@
 #include "bench_summary.h"
 #include "bench_support.h"
 #include "big_pictures.h"
+#include "core/files/big_buffer.h"
 #include "editor/image_document.h"
 #include "load_references.h"
 
@@ -49,6 +50,8 @@ void big_load_row(benchmark::State& state, const char* row, BigPicture picture, 
             ours.push_back(bench::milliseconds_since(start));
         }
     }
+    // What the loads kept for the next goes, before the next rows run.
+    core::release_kept_big_buffers();
     const double ratio = median(ours) / median(theirs);
     state.counters["ours_ms"] = median(ours);
     state.counters["reference_ms"] = median(theirs);
