@@ -1,8 +1,9 @@
 // Reading a picture file: the file is read once and checked, then decoded
 // once for the pixel work. The editor's preview is made from those pixels:
 // a JPEG is decoded by libjpeg here exactly as FreeImage would (core/picture/
-// jpeg_decode.h), a PNG, Targa or PCX by FreeImage, which gives the file's
-// memory back as it reads (core/picture/rereading_decode.h). Targa and PCX
+// jpeg_decode.h), a PNG, Targa or PCX by FreeImage, which from a file reads
+// it again piece by piece once the checked bytes went back to the system
+// (core/picture/rereading_decode.h). Targa and PCX
 // files must be readable by the screen decoder too, whose readers differ:
 // its rules are checked row by row first (core/picture/screen_decoder_rules.h).
 // CMYK JPEGs and the few Targa and PCX files FreeImage shows otherwise are
