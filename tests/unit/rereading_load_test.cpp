@@ -88,6 +88,8 @@ TEST(RereadingLoad, GivesFreeImagesBitmapOfTheFileInEveryFormat) {
     }
 }
 
+// Windows reads no file again (core/picture/read_picture_file.h).
+#if !defined(_WIN32)
 TEST(RereadingLoad, AFileChangedAfterItWasReadIsNotDecoded) {
     const core::FreeImageBitmap picture = noise_picture();
     const Bytes targa = hostile_files::encoded(picture.get(), FIF_TARGA);
@@ -110,5 +112,6 @@ TEST(RereadingLoad, AFileChangedAfterItWasReadIsNotDecoded) {
         EXPECT_EQ(decoded != nullptr, !change) << (change ? "changed" : "as read");
     }
 }
+#endif
 
 }  // namespace
