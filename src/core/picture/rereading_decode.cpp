@@ -24,21 +24,22 @@ public:
 
     bool failed() const { return failed_; }
 
-    // As FreeImage's memory reader: whole items while they last, then a short count.
+    // As FreeImage's memory reader: whole items while they last, then the
+    // bytes of the part of an item left and a short count.
     unsigned read(void* buffer, unsigned size, unsigned count) {
+        if (size == 0) return count;
         auto* out = static_cast<std::uint8_t*>(buffer);
-        unsigned items = 0;
-        for (; items < count; ++items) {
-            const long remaining = length_ - position_;
-            if (remaining < static_cast<long>(size)) {
-                if (remaining > 0 && !copy(out, static_cast<std::size_t>(remaining))) return 0;
-                position_ = length_;
-                break;
+        const long remaining = std::max(0L, length_ - position_);
+        const unsigned whole = static_cast<unsigned>(std::min<long>(count, remaining / static_cast<long>(size)));
+        if (!copy(out, static_cast<std::size_t>(whole) * size)) return 0;
+        if (whole < count) {
+            const long part = remaining - static_cast<long>(whole) * static_cast<long>(size);
+            if (part > 0 && !copy(out + static_cast<std::size_t>(whole) * size, static_cast<std::size_t>(part))) {
+                return 0;
             }
-            if (!copy(out, size)) return 0;
-            out += size;
+            position_ = length_;
         }
-        return items;
+        return whole;
     }
 
     // As FreeImage's memory reader: anywhere from 0 on, past the end too.
