@@ -30,17 +30,20 @@ constexpr double any_format_memory_goal = 1.5;
 // Pairs of ours and the reference per row; the medians are reported.
 constexpr int big_load_repetitions = 3;
 
-// The editor's load against `reference`, with another core kept busy.
+// The editor's load against `reference`, with another core kept busy. The
+// first pair runs on fresh memory, the rest on memory kept from the last.
 template <typename Reference>
 void big_load_row(benchmark::State& state, const char* row, BigPicture picture, Reference reference,
                   const char* reference_name) {
     const std::string path = bench::big_picture(picture);
     std::vector<double> ours, theirs;
+    // The reference's pixels keep their memory, as the program's buffers do.
+    std::vector<unsigned char> pixels;
     const bench::BusyCore busy;
     for (auto _ : state) {
         for (int repetition = 0; repetition < big_load_repetitions; ++repetition) {
             bench::Clock::time_point start = bench::Clock::now();
-            if (!reference(path)) state.SkipWithError("the reference could not decode the picture");
+            if (!reference(path, pixels)) state.SkipWithError("the reference could not decode the picture");
             theirs.push_back(bench::milliseconds_since(start));
             start = bench::Clock::now();
             {
@@ -65,12 +68,13 @@ void big_load_row(benchmark::State& state, const char* row, BigPicture picture, 
 }
 
 void BM_Target_load_200mp_jpeg(benchmark::State& state) {
-    big_load_row(state, "Target/load_200mp_jpeg", BigPicture::jpeg_200mp, bench::decode_with_libjpeg,
+    big_load_row(state, "Target/load_200mp_jpeg", BigPicture::jpeg_200mp, bench::decode_with_libjpeg_into,
                  "one libjpeg decode");
 }
 
 void BM_Target_load_200mp_png(benchmark::State& state) {
-    big_load_row(state, "Target/load_200mp_png", BigPicture::png_200mp, bench::decode_with_libpng, "one libpng decode");
+    big_load_row(state, "Target/load_200mp_png", BigPicture::png_200mp, bench::decode_with_libpng_into,
+                 "one libpng decode");
 }
 
 // The peak rise of each picture's load (in a child process of its own) over

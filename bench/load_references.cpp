@@ -46,6 +46,11 @@ void read_png_rows(png_structp png, png_infop info, std::vector<unsigned char>& 
 }  // namespace
 
 bool decode_with_libjpeg(const std::string& path) {
+    std::vector<unsigned char> pixels;
+    return decode_with_libjpeg_into(path, pixels);
+}
+
+bool decode_with_libjpeg_into(const std::string& path, std::vector<unsigned char>& pixels) {
     const std::vector<unsigned char> bytes = file_bytes(path);
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
@@ -58,7 +63,7 @@ bool decode_with_libjpeg(const std::string& path) {
     }
     jpeg_start_decompress(&info);
     const std::size_t row_bytes = static_cast<std::size_t>(info.output_width) * info.output_components;
-    std::vector<unsigned char> pixels(row_bytes * info.output_height);
+    pixels.resize(row_bytes * info.output_height);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels.data() + row_bytes * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
@@ -69,11 +74,10 @@ bool decode_with_libjpeg(const std::string& path) {
     return true;
 }
 
-bool decode_with_libpng(const std::string& path) {
+bool decode_with_libpng_into(const std::string& path, std::vector<unsigned char>& pixels) {
     const std::vector<unsigned char> bytes = file_bytes(path);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    std::vector<unsigned char> pixels;
     if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;

@@ -7,16 +7,20 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
 // One libjpeg-turbo decode with its default (accurate) settings; false when
 // libjpeg could not read the file.
 bool decode_with_libjpeg(const std::string& path);
+// The same into `pixels`, which keeps its memory from one decode to the next
+// (as the program keeps its buffers): the decode alone, no page to fault in.
+bool decode_with_libjpeg_into(const std::string& path, std::vector<unsigned char>& pixels);
 
-// One libpng decode with its default settings, every row into one buffer;
-// false when libpng could not read the file.
-bool decode_with_libpng(const std::string& path);
+// One libpng decode with its default settings, every row into `pixels`
+// (kept from one decode to the next); false when libpng could not read the file.
+bool decode_with_libpng_into(const std::string& path, std::vector<unsigned char>& pixels);
 
 // Keeps another core busy while it lives.
 class BusyCore {
