@@ -47,6 +47,7 @@ std::string load_failure_reason(const core::LoadFailure& failure) {
         return "It is not a picture format this program reads (" + base::picture_format_list("or") +
                ", named by its extension).";
     case core::LoadFailureKind::damaged: return "The picture is damaged and cannot be decoded.";
+    case core::LoadFailureKind::cancelled: return "The load was stopped before it ended.";
     case core::LoadFailureKind::too_large:
         if (failure.width <= 0 || failure.height <= 0) {
             return "The file is too large: it is longer than any picture this program takes on (" +

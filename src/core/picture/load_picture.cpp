@@ -20,6 +20,7 @@
 #include "core/picture/picture_bytes.h"
 #include "core/picture/picture_format.h"
 #include "core/picture/picture_limits.h"
+#include "core/picture/progress_reader.h"
 #include "core/pixelation.h"
 #include "core/reduction/preview_fit.h"
 #include "core/reduction/preview_reduction.h"
@@ -57,12 +58,17 @@ void finish_decode(FreeImageDecode& decode, const CheckedPicture& picture) {
                                                   Pixelation::initial_target_size, Pixelation::initial_target_size);
 }
 
-FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
+FreeImageDecode decode_with_free_image(const CheckedPicture& picture, LoadProgress* progress) noexcept {
     FreeImageDecode decode;
-    const FreeImageMemory memory = open_free_image_memory(picture.bytes);
-    if (!memory) return decode;
     const DecoderWarnings warnings;
-    decode.bitmap.reset(FreeImage_LoadFromMemory(picture.format, memory.get(), 0));
+    if (progress != nullptr) {
+        decode.bitmap = load_reporting_reads(picture.format, picture.bytes, *progress);
+        if (!decode.bitmap) return decode;
+    } else {
+        const FreeImageMemory memory = open_free_image_memory(picture.bytes);
+        if (!memory) return decode;
+        decode.bitmap.reset(FreeImage_LoadFromMemory(picture.format, memory.get(), 0));
+    }
     decode.cut_short = warnings.data_ended_early();
     finish_decode(decode, picture);
     return decode;
@@ -70,10 +76,11 @@ FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
 
 // A JPEG decoded once, as FreeImage would (core/picture/jpeg_decode.h), with
 // its preview; false when it is left to FreeImage (CMYK) and nothing is set.
-bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode, base::PixelBuffer& preview) {
+bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode, base::PixelBuffer& preview,
+                         LoadProgress* progress) {
     const PreviewFit fit = fit_preview(picture.width, picture.height);
     const int factor = preview_reduction_factor(picture.width, picture.height, fit.rect.width(), fit.rect.height());
-    JpegDecode jpeg = decode_jpeg(picture.bytes, picture.width, picture.height, factor);
+    JpegDecode jpeg = decode_jpeg(picture.bytes, picture.width, picture.height, factor, progress);
     if (jpeg.outcome == JpegDecode::Outcome::left_to_free_image) return false;
     decode.bitmap = std::move(jpeg.bitmap);
     decode.cut_short = jpeg.cut_short;
@@ -86,8 +93,9 @@ bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode,
 // The screen decode, reduced to what the preview needs; empty when the bytes
 // could not be decoded or give another size than the header.
 base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std::string& extension,
-                                        PreviewDecoder decode) {
-    const base::PixelBuffer full_size = decode(picture.bytes.data(), picture.bytes.size(), extension);
+                                        PreviewDecoder decode, const LoadProgress* progress) {
+    const auto stopped = [progress] { return progress != nullptr && progress->cancelled(); };
+    const base::PixelBuffer full_size = decode(picture.bytes.data(), picture.bytes.size(), extension, stopped);
     if (full_size.is_empty()) return full_size;
     if (full_size.width() != picture.width || full_size.height() != picture.height) return {};
     const PreviewFit fit = fit_preview(full_size.width(), full_size.height());
@@ -97,7 +105,7 @@ base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std
 }  // namespace
 
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
-                                                            PreviewDecoder preview) {
+                                                            PreviewDecoder preview, LoadProgress* progress) {
     const FREE_IMAGE_FORMAT format = format_named_by(extension);
     if (format == FIF_UNKNOWN) return LoadFailure{LoadFailureKind::unsupported_format};
     if (static_cast<long long>(bytes.size()) > max_picture_file_bytes) return LoadFailure{LoadFailureKind::too_large};
@@ -105,18 +113,24 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, con
     if (!checked) return checked.error();
     const CheckedPicture& picture = checked.value();
 
+    const auto cancelled = [progress] { return progress != nullptr && progress->cancelled(); };
+    if (cancelled()) return LoadFailure{LoadFailureKind::cancelled};
+
     FreeImageDecode decode;
     LoadedPicture loaded;
     if (preview == nullptr) {
-        decode = decode_with_free_image(picture);
-    } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode, loaded.preview)) {
+        decode = decode_with_free_image(picture, progress);
+    } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode, loaded.preview, progress)) {
     } else if (picture.format == FIF_PNG) {
-        decode = decode_with_free_image(picture);
-        loaded.preview = preview_from_bitmap(decode.bitmap.get());
+        decode = decode_with_free_image(picture, progress);
+        if (!cancelled()) loaded.preview = preview_from_bitmap(decode.bitmap.get());
     } else {
-        ParallelJob free_image_job([&decode, &picture] { decode = decode_with_free_image(picture); });
-        loaded.preview = decode_preview_pixels(picture, extension, preview);
+        ParallelJob free_image_job(
+            [&decode, &picture, progress] { decode = decode_with_free_image(picture, progress); });
+        loaded.preview = decode_preview_pixels(picture, extension, preview, progress);
     }
+    // Whatever the decoders made of a stopped load, it is not a damaged file.
+    if (cancelled()) return LoadFailure{LoadFailureKind::cancelled};
     const bool preview_failed = preview != nullptr && loaded.preview.is_empty();
     if (preview_failed || !decode.bitmap) return LoadFailure{LoadFailureKind::damaged};
 
@@ -126,10 +140,11 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, con
     return loaded;
 }
 
-Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview) {
+Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview,
+                                                LoadProgress* progress) {
     auto bytes = read_picture_file(path);
     if (!bytes) return bytes.error();
-    return load_picture_from_memory(std::move(bytes.value()), base::file_extension(path), preview);
+    return load_picture_from_memory(std::move(bytes.value()), base::file_extension(path), preview, progress);
 }
 
 }  // namespace core
