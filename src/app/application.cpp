@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
+#include "app/status_text.h"
 #include "base/version.h"
 #include "base/pixel_buffer.h"
 #include "core/files/executable_folder.h"
@@ -21,6 +22,7 @@
 #include "gfx/graphics_error.h"
 #include "gfx/image_file.h"
 #include "gfx/input.h"
+#include "gfx/key_codes.h"
 #include "gfx/window.h"
 #include "messages/messages.h"
 
@@ -37,6 +39,8 @@ constexpr int frame_sleep_ms = 10;
 // How long an idle frame loop waits for input before it looks again whether
 // the screen changed by itself (the status line going away).
 constexpr int idle_wait_ms = 100;
+// The same while a picture loads beside the loop, so that its end shows soon.
+constexpr int load_wait_ms = 20;
 
 constexpr int exit_after_quit = 0;
 constexpr int exit_without_logo = 1;
@@ -57,8 +61,9 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
             window.present();
         }
 
-        // 2. Forget the previous frame's key hits and drag.
-        input.begin_frame();
+        // 2. Forget the previous frame's key hits and drag, unless they wait
+        //    for the end of a load.
+        if (!app.input_kept()) input.begin_frame();
 
         // 3. Deliver pending events: the input handlers run here and only here.
         //    Any event may change the screen (an exposure too).
@@ -73,7 +78,7 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
         if (draw) {
             gfx::sleep_ms(frame_sleep_ms);
         } else {
-            gfx::wait_for_events(idle_wait_ms);
+            gfx::wait_for_events(app.loading() ? load_wait_ms : idle_wait_ms);
         }
     }
 }
@@ -91,7 +96,10 @@ editor::PaletteCycle read_palette_folders() {
 }  // namespace
 
 Application::~Application() {
-    // The view's images, the document, the logo, then the context.
+    // A load's thread first (cancelled), then the view's images, the
+    // document, the logo, then the context.
+    load_.reset();
+    busy_.reset();
     set_document(nullptr);
     start_screen_ = StartScreenView();
     gc_ = gfx::Canvas();
@@ -165,12 +173,19 @@ void Application::set_document(std::unique_ptr<editor::ImageDocument> document) 
 // only once it has loaded, so a file that fails never costs the user the
 // picture they were working on.
 void Application::open_picture(const std::string& path) {
-    auto candidate = std::make_unique<editor::ImageDocument>();
-    const bool loaded = [&] {
-        const gfx::BusyCursor busy;
-        return candidate->load(path);
-    }();
-    if (loaded) {
+    busy_.emplace();
+    auto load = std::make_unique<PictureLoad>(path);
+    if (!load->wait(load_beside_loop_after)) {
+        load_ = std::move(load);
+        return;
+    }
+    finish_load(*load);
+}
+
+void Application::finish_load(PictureLoad& load) {
+    busy_.reset();
+    std::unique_ptr<editor::ImageDocument> candidate = load.take_document();
+    if (candidate->is_open()) {
         last_picture_folder = candidate->picture_folder();
         // The chosen palette stays chosen for the new picture.
         candidate->set_palette(palettes.palette(), palettes.dither());
@@ -180,12 +195,28 @@ void Application::open_picture(const std::string& path) {
         set_document(std::move(candidate));
         if (document_->cut_short()) status_line.show(messages::cut_short_status, clock());
     } else {
-        dialogs::dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
+        dialogs::dialogs().show_error(messages::load_failure_text(load.path(), candidate->load_failure()),
                                       messages::load_failed_caption);
     }
 }
 
 void Application::update(InputState& input) {
+    input_kept_ = false;
+    if (load_) {
+        if (input.key_hit[gfx::keys::escape] != 0) {
+            // As Escape always does, at once: the decode stops at its next row or read.
+            quit = true;
+            load_.reset();
+            busy_.reset();
+            return;
+        }
+        if (!load_->finished()) {
+            input_kept_ = true;
+            return;
+        }
+        const std::unique_ptr<PictureLoad> ended = std::move(load_);
+        finish_load(*ended);
+    }
     // The keys' list stays until the next key; F1 or H in this frame shows it again.
     const bool any_key =
         std::any_of(input.key_hit.begin(), input.key_hit.end(), [](std::uint8_t hit) { return hit != 0; });
@@ -193,21 +224,29 @@ void Application::update(InputState& input) {
     run_commands(*this, input);
 }
 
-bool Application::screen_changed_by_itself() const {
-    return editor_view_ && status_line.text_at(clock()) != drawn_status_;
+std::string Application::shown_status(StatusLine::Clock::time_point now) const {
+    if (load_) {
+        return loading_status_text(load_->path(), load_->percent(), status_line_width, [](const std::string& text) {
+            return editor::ui_fonts[editor::caption_font].text_width(text);
+        });
+    }
+    return editor_view_ ? status_line.text_at(now) : "";
 }
 
+bool Application::screen_changed_by_itself() const { return shown_status(clock()) != drawn_status_; }
+
 void Application::draw_frame() {
-    const StatusLine::Clock::time_point now = clock();
-    drawn_status_ = status_line.text_at(now);
+    drawn_status_ = shown_status(clock());
     gc_.clear(gfx::colors::dark_gray);
     if (editor_view_) {
         help_text_.draw(gc_);
         editor_view_->draw();
-        status_line_view_.draw(gc_, status_line, now);
+        status_line_view_.draw(gc_, drawn_status_);
         if (keys_shown) key_help_.draw(gc_);
     } else {
         start_screen_.draw(gc_);
+        // Only while a picture loads: the start screen leaves the status line's place free.
+        status_line_view_.draw(gc_, drawn_status_);
     }
 }
 

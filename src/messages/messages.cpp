@@ -39,6 +39,10 @@ std::string saved_status(const std::string& base) {
            core::output_file_name(base, core::Pixelation::output_count - 1);
 }
 
+std::string loading_status(const std::string& name, int percent) {
+    return "loading " + name + ": " + std::to_string(percent) + " %";
+}
+
 std::string load_failure_reason(const core::LoadFailure& failure) {
     switch (failure.kind) {
     case core::LoadFailureKind::unreadable:

@@ -142,7 +142,7 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, con
 
 Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview,
                                                 LoadProgress* progress) {
-    auto bytes = read_picture_file(path);
+    auto bytes = read_picture_file(path, progress);
     if (!bytes) return bytes.error();
     return load_picture_from_memory(std::move(bytes.value()), base::file_extension(path), preview, progress);
 }

@@ -31,7 +31,7 @@ private:
 
 }  // namespace
 
-Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path, const LoadProgress* progress) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
     // Non-blocking so that opening a named pipe does not wait for a writer;
@@ -46,6 +46,8 @@ Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
     FileBytes bytes;
     bytes.reserve(static_cast<std::size_t>(status.st_size) + read_chunk_bytes);
     for (;;) {
+        // A big file on a slow disk takes a while: a cancelled load stops between chunks.
+        if (progress != nullptr && progress->cancelled()) return LoadFailure{LoadFailureKind::cancelled};
         const std::size_t old_size = bytes.size();
         if (static_cast<long long>(old_size) > max_picture_file_bytes) return too_large;
         bytes.resize(old_size + read_chunk_bytes);

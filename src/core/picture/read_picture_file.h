@@ -6,6 +6,7 @@
 
 #include "core/files/file_bytes.h"
 #include "core/picture/load_failure.h"
+#include "core/picture/load_progress.h"
 #include "core/result.h"
 
 namespace core {
@@ -14,6 +15,7 @@ namespace core {
 // bytes however the file changes meanwhile. Unreadable when it is missing, a
 // folder or may not be opened; too_large (without a size) when it is longer
 // than any picture within the pixel budget can be (core/picture_limits.h).
-Result<FileBytes, LoadFailure> read_picture_file(const std::string& path);
+// Cancelled when `progress` is cancelled before the last chunk is read.
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path, const LoadProgress* progress = nullptr);
 
 }  // namespace core

@@ -30,7 +30,7 @@ private:
 
 }  // namespace
 
-Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path, const LoadProgress* progress) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
     // Others may go on reading, writing or renaming it meanwhile, as on POSIX.
@@ -48,6 +48,8 @@ Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
     FileBytes bytes;
     bytes.reserve(static_cast<std::size_t>(size.QuadPart) + read_chunk_bytes);
     for (;;) {
+        // A big file on a slow disk takes a while: a cancelled load stops between chunks.
+        if (progress != nullptr && progress->cancelled()) return LoadFailure{LoadFailureKind::cancelled};
         const std::size_t old_size = bytes.size();
         if (static_cast<long long>(old_size) > max_picture_file_bytes) return too_large;
         bytes.resize(old_size + read_chunk_bytes);
