@@ -93,7 +93,7 @@ std::string describe(const Format& format, core::PreviewDecoder decoder) {
     return std::string(format.extension) + (decoder ? " with the screen decoder" : " without it");
 }
 
-TEST(LoadProgress, ReportsGrowToTheTotalAndTheResultIsTheLoadWithoutOne) {
+TEST(LoadProgress, ReportsGrowToTheTotal) {
     const core::FreeImageBitmap source = photo(photo_width, photo_height);
     for (const Format& format : formats()) {
         const std::vector<std::uint8_t> bytes = format.bytes(source.get());
@@ -101,13 +101,9 @@ TEST(LoadProgress, ReportsGrowToTheTotalAndTheResultIsTheLoadWithoutOne) {
         for (const core::PreviewDecoder decoder : decoders) {
             SCOPED_TRACE(describe(format, decoder));
             RecordingProgress progress;
-            const auto with = core::load_picture_from_memory(core::FileBytes(bytes.begin(), bytes.end()),
-                                                             format.extension, decoder, &progress);
-            const auto without =
-                core::load_picture_from_memory(core::FileBytes(bytes.begin(), bytes.end()), format.extension, decoder);
-            ASSERT_TRUE(with.ok());
-            ASSERT_TRUE(without.ok());
-
+            ASSERT_TRUE(core::load_picture_from_memory(core::FileBytes(bytes.begin(), bytes.end()), format.extension,
+                                                       decoder, &progress)
+                            .ok());
             const std::vector<RecordingProgress::Report> reports = progress.reports();
             ASSERT_FALSE(reports.empty());
             const bool rows = format.counts_rows && decoder != nullptr;
@@ -124,22 +120,46 @@ TEST(LoadProgress, ReportsGrowToTheTotalAndTheResultIsTheLoadWithoutOne) {
             }
             // FreeImage's PNG decoder leaves the file's last chunk unread.
             EXPECT_GE(last, total * 9 / 10);
+        }
+    }
+}
 
-            const core::LoadedPicture& a = with.value();
-            const core::LoadedPicture& b = without.value();
-            EXPECT_EQ(test_support::bitmap_difference(b.bitmap.get(), a.bitmap.get(), false), "");
-            EXPECT_EQ(
-                test_support::bitmap_difference(b.whole_picture_output.get(), a.whole_picture_output.get(), false), "");
-            EXPECT_EQ(a.cut_short, b.cut_short);
-            ASSERT_EQ(a.preview.is_empty(), b.preview.is_empty());
-            if (a.preview.is_empty()) continue;
-            ASSERT_EQ(a.preview.width(), b.preview.width());
-            ASSERT_EQ(a.preview.height(), b.preview.height());
-            ASSERT_EQ(a.preview.format(), b.preview.format());
-            const std::size_t row_bytes =
-                static_cast<std::size_t>(a.preview.width()) * base::bytes_per_pixel(a.preview.format());
-            for (int y = 0; y < a.preview.height(); ++y) {
-                ASSERT_EQ(std::memcmp(a.preview.row(y), b.preview.row(y), row_bytes), 0) << "preview row " << y;
+// Whole files and files cut short (read to their end, short reads included).
+TEST(LoadProgress, WithoutACancelTheLoadIsTheLoadWithoutAProgress) {
+    const core::FreeImageBitmap source = photo(photo_width, photo_height);
+    for (const Format& format : formats()) {
+        const std::vector<std::uint8_t> whole = format.bytes(source.get());
+        for (const std::size_t percent : {100, 70}) {
+            const std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + whole.size() * percent / 100);
+            for (const core::PreviewDecoder decoder : decoders) {
+                SCOPED_TRACE(describe(format, decoder) + ", " + std::to_string(percent) + " % of the file");
+                RecordingProgress progress;
+                const auto with = core::load_picture_from_memory(core::FileBytes(bytes.begin(), bytes.end()),
+                                                                 format.extension, decoder, &progress);
+                const auto without = core::load_picture_from_memory(core::FileBytes(bytes.begin(), bytes.end()),
+                                                                    format.extension, decoder);
+                ASSERT_EQ(with.ok(), without.ok());
+                if (!with.ok()) {
+                    EXPECT_EQ(with.error().kind, without.error().kind);
+                    continue;
+                }
+                const core::LoadedPicture& a = with.value();
+                const core::LoadedPicture& b = without.value();
+                EXPECT_EQ(test_support::bitmap_difference(b.bitmap.get(), a.bitmap.get(), false), "");
+                EXPECT_EQ(
+                    test_support::bitmap_difference(b.whole_picture_output.get(), a.whole_picture_output.get(), false),
+                    "");
+                EXPECT_EQ(a.cut_short, b.cut_short);
+                ASSERT_EQ(a.preview.is_empty(), b.preview.is_empty());
+                if (a.preview.is_empty()) continue;
+                ASSERT_EQ(a.preview.width(), b.preview.width());
+                ASSERT_EQ(a.preview.height(), b.preview.height());
+                ASSERT_EQ(a.preview.format(), b.preview.format());
+                const std::size_t row_bytes =
+                    static_cast<std::size_t>(a.preview.width()) * base::bytes_per_pixel(a.preview.format());
+                for (int y = 0; y < a.preview.height(); ++y) {
+                    ASSERT_EQ(std::memcmp(a.preview.row(y), b.preview.row(y), row_bytes), 0) << "preview row " << y;
+                }
             }
         }
     }
@@ -161,6 +181,39 @@ TEST(LoadProgress, ACancelStopsTheDecodeEarlyAndIsNotADamagedFile) {
             ASSERT_FALSE(reports.empty());
             // The decode stopped at the next row or read: well before the end.
             EXPECT_LT(reports.back().done, reports.back().total / 2) << "reports: " << reports.size();
+        }
+    }
+}
+
+// The screen decoder, which Targa and PCX still go through beside FreeImage,
+// reads nothing more once told to stop, and gives the same pixels otherwise.
+TEST(LoadProgress, TheScreenDecoderStopsAtItsNextRead) {
+    const core::FreeImageBitmap source = photo(photo_width, photo_height);
+    for (const Format& format : formats()) {
+        SCOPED_TRACE(format.extension);
+        const std::vector<std::uint8_t> bytes = format.bytes(source.get());
+        const base::PixelBuffer plain = gfx::decode_image_memory(bytes.data(), bytes.size(), format.extension);
+        ASSERT_FALSE(plain.is_empty());
+        int asked = 0;
+        const base::PixelBuffer unstopped =
+            gfx::decode_image_memory(bytes.data(), bytes.size(), format.extension, [&asked] { return ++asked < 0; });
+        ASSERT_FALSE(unstopped.is_empty());
+        ASSERT_EQ(unstopped.format(), plain.format());
+        const std::size_t row_bytes = static_cast<std::size_t>(plain.width()) * base::bytes_per_pixel(plain.format());
+        for (int y = 0; y < plain.height(); ++y) {
+            ASSERT_EQ(std::memcmp(unstopped.row(y), plain.row(y), row_bytes), 0) << "row " << y;
+        }
+
+        // Stopped at the third read. SDL_image's Targa decoder does not look
+        // at what its row reads return and asks on, row by row, but each read
+        // gives nothing and costs nothing; the others give up at once.
+        constexpr int stop_at = 3;
+        int reads = 0;
+        const base::PixelBuffer stopped = gfx::decode_image_memory(bytes.data(), bytes.size(), format.extension,
+                                                                   [&reads] { return ++reads >= stop_at; });
+        EXPECT_TRUE(stopped.is_empty());
+        if (std::string(format.extension) != "tga") {
+            EXPECT_LT(reads, asked / 2) << "the decoder went on asking after the stop";
         }
     }
 }
