@@ -97,13 +97,16 @@ using Clock = std::chrono::steady_clock;
 Milliseconds since(Clock::time_point start) { return std::chrono::duration_cast<Milliseconds>(Clock::now() - start); }
 
 // `tessora PICTURE`: the start screen and the progress line come with the
-// window, the picture when it has loaded, and then the line has gone.
-TEST_F(LongLoad, TheWindowShowsTheLoadAtOnceThenThePicture) {
+// window, the picture when it has loaded, and then the line has gone. Started
+// again, Escape during the load ends the program as it always does, without
+// waiting for the decode. (One test: the picture takes longer to write than
+// to load.)
+TEST_F(LongLoad, ShowsItsProgressAtOnceThenThePictureAndEscapeEndsItAtOnce) {
     TessoraApp& app = launch_program(program_dir(), {picture_}, "");
     ASSERT_TRUE(app.wait_for_window(window_timeout));
     const Clock::time_point window_shown = Clock::now();
     app.mouse_move(app.geometry().width - 20, app.geometry().height - 20);
-    const RgbImage loading = app.wait_for_screen(shows_progress_line, load_timeout);
+    const RgbImage loading = app.wait_for_screen(shows_progress_line, change_timeout);
     const Milliseconds progress_after = since(window_shown);
     ASSERT_TRUE(shows_progress_line(loading)) << "no progress line: " << keep_picture(loading, "no-progress");
     EXPECT_LE(progress_after.count(), progress_deadline.count())
@@ -111,13 +114,23 @@ TEST_F(LongLoad, TheWindowShowsTheLoadAtOnceThenThePicture) {
     std::cout << "[ figures  ] progress line " << progress_after.count() << " ms after the window\n";
     EXPECT_TRUE(shows_start_screen(loading)) << "the start screen is not drawn during the load";
     EXPECT_FALSE(shows_help_text(loading));
-    keep_picture(loading, "loading");
 
     const RgbImage loaded = app.wait_for_screen(shows_help_text, load_timeout);
     ASSERT_TRUE(shows_help_text(loaded)) << "the picture did not appear: " << keep_picture(loaded, "not-loaded");
     const RgbImage settled = app.settled_screenshot();
     EXPECT_FALSE(shows_progress_line(settled)) << "the progress line stayed: " << keep_picture(settled, "stayed");
-    EXPECT_TRUE(quit_with_escape(app));
+    ASSERT_TRUE(quit_with_escape(app));
+
+    TessoraApp& again = launch_program(program_dir(), {picture_}, "");
+    ASSERT_TRUE(again.wait_for_window(window_timeout));
+    again.mouse_move(again.geometry().width - 20, again.geometry().height - 20);
+    ASSERT_TRUE(shows_progress_line(again.wait_for_screen(shows_progress_line, change_timeout)));
+    const Clock::time_point pressed = Clock::now();
+    desktop().key("Escape");
+    const std::optional<int> exit_code = again.wait_for_exit(escape_deadline);
+    ASSERT_TRUE(exit_code.has_value()) << "still running " << escape_deadline.count() << " ms after Escape";
+    EXPECT_EQ(*exit_code, 0);
+    std::cout << "[ figures  ] exit " << since(pressed).count() << " ms after Escape\n";
 }
 
 // With a picture loaded, L with the long one: that picture stays in view with
@@ -136,33 +149,17 @@ TEST_F(LongLoad, TheLoadedPictureStaysInViewDuringTheLoad) {
     ASSERT_TRUE(desktop().wait_for_window(open_dialog_title, dialog_timeout));
     sleep_for(Milliseconds(300));
     ASSERT_TRUE(choose_in_open_dialog(picture_));
-    const RgbImage loading = app->wait_for_screen(shows_progress_line, load_timeout);
+    const RgbImage loading = app->wait_for_screen(shows_progress_line, change_timeout);
     ASSERT_TRUE(shows_progress_line(loading)) << "no progress line: " << keep_picture(loading, "no-progress");
     EXPECT_TRUE(shows_help_text(loading));
     // The loaded picture's preview is still drawn as before.
     EXPECT_TRUE(region_matches(loading, 0, 0, before.crop(0, 0, 450, 300), 2, "the preview during the load"));
-    keep_picture(loading, "loading-over-picture");
 
     const RgbImage loaded = app->wait_for_screen(
         [](const RgbImage& shot) { return !shows_progress_line(shot) && shows_help_text(shot); }, load_timeout);
     EXPECT_FALSE(shows_progress_line(loaded)) << keep_picture(loaded, "stayed");
     EXPECT_FALSE(region_equals(loaded, 0, 0, before.crop(0, 0, 450, 300), 2)) << "the new picture did not replace it";
     EXPECT_TRUE(quit_with_escape(*app));
-}
-
-// Escape ends the program as it always does, without waiting for the decode.
-TEST_F(LongLoad, EscapeDuringTheLoadEndsTheProgramAtOnce) {
-    TessoraApp& app = launch_program(program_dir(), {picture_}, "");
-    ASSERT_TRUE(app.wait_for_window(window_timeout));
-    app.mouse_move(app.geometry().width - 20, app.geometry().height - 20);
-    const RgbImage loading = app.wait_for_screen(shows_progress_line, load_timeout);
-    ASSERT_TRUE(shows_progress_line(loading));
-    const Clock::time_point pressed = Clock::now();
-    desktop().key("Escape");
-    const std::optional<int> exit_code = app.wait_for_exit(escape_deadline);
-    ASSERT_TRUE(exit_code.has_value()) << "still running " << escape_deadline.count() << " ms after Escape";
-    EXPECT_EQ(*exit_code, 0);
-    std::cout << "[ figures  ] exit " << since(pressed).count() << " ms after Escape\n";
 }
 
 }  // namespace
