@@ -48,17 +48,6 @@ bool shows_progress_line(const RgbImage& shot) {
            count_glyph_pixels(shot, status_left, status_top, status_right, status_bottom, black) >= progress_min_pixels;
 }
 
-// The start screen's logo box holds the logo's tiles.
-bool shows_start_screen(const RgbImage& shot) {
-    int tile_pixels = 0;
-    for (int y = 100; y < 500; y += 4) {
-        for (int x = 200; x < 600; x += 4) {
-            if (!is_near(shot.pixel(x, y), dark_grey, 2)) ++tile_pixels;
-        }
-    }
-    return tile_pixels > 1000;
-}
-
 struct BitmapFreer {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
 };
@@ -112,7 +101,7 @@ TEST_F(LongLoad, ShowsItsProgressAtOnceThenThePictureAndEscapeEndsItAtOnce) {
     EXPECT_LE(progress_after.count(), progress_deadline.count())
         << "the progress line came " << progress_after.count() << " ms after the window";
     std::cout << "[ figures  ] progress line " << progress_after.count() << " ms after the window\n";
-    EXPECT_TRUE(shows_start_screen(loading)) << "the start screen is not drawn during the load";
+    EXPECT_TRUE(shows_start_screen_logo(loading)) << "the start screen is not drawn during the load";
     EXPECT_FALSE(shows_help_text(loading));
 
     const RgbImage loaded = app.wait_for_screen(shows_help_text, load_timeout);
