@@ -41,6 +41,8 @@ constexpr int frame_sleep_ms = 10;
 constexpr int idle_wait_ms = 100;
 // The same while a picture loads beside the loop, so that its end shows soon.
 constexpr int load_wait_ms = 20;
+// How often open_picture looks for an Escape while it waits for a load.
+constexpr std::chrono::milliseconds escape_look_interval{10};
 
 constexpr int exit_after_quit = 0;
 constexpr int exit_without_logo = 1;
@@ -175,9 +177,14 @@ void Application::set_document(std::unique_ptr<editor::ImageDocument> document) 
 void Application::open_picture(const std::string& path) {
     busy_.emplace();
     auto load = std::make_unique<PictureLoad>(path);
-    if (!load->wait(load_beside_loop_after)) {
-        load_ = std::move(load);
-        return;
+    // An Escape pressed meanwhile sends the load beside the frame loop at
+    // once, where it ends the program.
+    const auto beside_loop_at = std::chrono::steady_clock::now() + load_beside_loop_after;
+    while (!load->wait(escape_look_interval)) {
+        if (std::chrono::steady_clock::now() >= beside_loop_at || gfx::key_press_pending(gfx::keys::escape)) {
+            load_ = std::move(load);
+            return;
+        }
     }
     finish_load(*load);
 }
