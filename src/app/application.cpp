@@ -196,7 +196,7 @@ void Application::finish_load(PictureLoad& load) {
         last_picture_folder = candidate->picture_folder();
         // The chosen palette stays chosen for the new picture.
         candidate->set_palette(palettes.palette(), palettes.dither());
-        candidate->set_output_settings(settings);
+        candidate->set_style(style);
         // The picture's history starts with the settings it opens with.
         candidate->clear_history();
         set_document(std::move(candidate));
