@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/failure_report.h"
 #include "app/input_state.h"
+#include "app/status_text.h"
 #include "base/version.h"
 #include "base/pixel_buffer.h"
 #include "core/files/big_buffer.h"
@@ -23,6 +24,7 @@
 #include "gfx/graphics_error.h"
 #include "gfx/image_file.h"
 #include "gfx/input.h"
+#include "gfx/key_codes.h"
 #include "gfx/window.h"
 #include "messages/messages.h"
 
@@ -42,6 +44,10 @@ constexpr int idle_wait_ms = 100;
 // After this long with nothing happening, the memory kept for the next load
 // (core/files/big_buffer.h) goes back to the system.
 constexpr auto release_kept_memory_after = std::chrono::seconds(10);
+// The same while a picture loads beside the loop, so that its end shows soon.
+constexpr int load_wait_ms = 20;
+// How often open_picture looks for an Escape while it waits for a load.
+constexpr std::chrono::milliseconds escape_look_interval{10};
 
 constexpr int exit_after_quit = 0;
 constexpr int exit_without_logo = 1;
@@ -64,8 +70,9 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
             window.present();
         }
 
-        // 2. Forget the previous frame's key hits and drag.
-        input.begin_frame();
+        // 2. Forget the previous frame's key hits and drag, unless they wait
+        //    for the end of a load.
+        if (!app.input_kept()) input.begin_frame();
 
         // 3. Deliver pending events: the input handlers run here and only here.
         //    Any event may change the screen (an exposure too).
@@ -82,11 +89,12 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
             kept_memory_released = false;
             gfx::sleep_ms(frame_sleep_ms);
         } else {
-            if (!kept_memory_released && std::chrono::steady_clock::now() - busy_at >= release_kept_memory_after) {
+            if (!app.loading() && !kept_memory_released &&
+                std::chrono::steady_clock::now() - busy_at >= release_kept_memory_after) {
                 core::release_kept_big_buffers();
                 kept_memory_released = true;
             }
-            gfx::wait_for_events(idle_wait_ms);
+            gfx::wait_for_events(app.loading() ? load_wait_ms : idle_wait_ms);
         }
     }
 }
@@ -104,7 +112,10 @@ editor::PaletteCycle read_palette_folders() {
 }  // namespace
 
 Application::~Application() {
-    // The view's images, the document, the logo, then the context.
+    // A load's thread first (cancelled), then the view's images, the
+    // document, the logo, then the context.
+    load_.reset();
+    busy_.reset();
     set_document(nullptr);
     start_screen_ = StartScreenView();
     gc_ = gfx::Canvas();
@@ -178,12 +189,24 @@ void Application::set_document(std::unique_ptr<editor::ImageDocument> document) 
 // only once it has loaded, so a file that fails never costs the user the
 // picture they were working on.
 void Application::open_picture(const std::string& path) {
-    auto candidate = std::make_unique<editor::ImageDocument>();
-    const bool loaded = [&] {
-        const gfx::BusyCursor busy;
-        return candidate->load(path);
-    }();
-    if (loaded) {
+    busy_.emplace();
+    auto load = std::make_unique<PictureLoad>(path);
+    // An Escape pressed meanwhile sends the load beside the frame loop at
+    // once, where it ends the program.
+    const auto beside_loop_at = std::chrono::steady_clock::now() + load_beside_loop_after;
+    while (!load->wait(escape_look_interval)) {
+        if (std::chrono::steady_clock::now() >= beside_loop_at || gfx::key_press_pending(gfx::keys::escape)) {
+            load_ = std::move(load);
+            return;
+        }
+    }
+    finish_load(*load);
+}
+
+void Application::finish_load(PictureLoad& load) {
+    busy_.reset();
+    std::unique_ptr<editor::ImageDocument> candidate = load.take_document();
+    if (candidate->is_open()) {
         last_picture_folder = candidate->picture_folder();
         // The chosen palette stays chosen for the new picture.
         candidate->set_palette(palettes.palette(), palettes.dither());
@@ -193,12 +216,28 @@ void Application::open_picture(const std::string& path) {
         set_document(std::move(candidate));
         if (document_->cut_short()) status_line.show(messages::cut_short_status, clock());
     } else {
-        dialogs::dialogs().show_error(messages::load_failure_text(path, candidate->load_failure()),
+        dialogs::dialogs().show_error(messages::load_failure_text(load.path(), candidate->load_failure()),
                                       messages::load_failed_caption);
     }
 }
 
 void Application::update(InputState& input) {
+    input_kept_ = false;
+    if (load_) {
+        if (input.key_hit[gfx::keys::escape] != 0) {
+            // As Escape always does, at once: the decode stops at its next row or read.
+            quit = true;
+            load_.reset();
+            busy_.reset();
+            return;
+        }
+        if (!load_->finished()) {
+            input_kept_ = true;
+            return;
+        }
+        const std::unique_ptr<PictureLoad> ended = std::move(load_);
+        finish_load(*ended);
+    }
     // The keys' list stays until the next key; F1 or H in this frame shows it again.
     const bool any_key =
         std::any_of(input.key_hit.begin(), input.key_hit.end(), [](std::uint8_t hit) { return hit != 0; });
@@ -206,21 +245,29 @@ void Application::update(InputState& input) {
     run_commands(*this, input);
 }
 
-bool Application::screen_changed_by_itself() const {
-    return editor_view_ && status_line.text_at(clock()) != drawn_status_;
+std::string Application::shown_status(StatusLine::Clock::time_point now) const {
+    if (load_) {
+        return loading_status_text(load_->path(), load_->percent(), status_line_width, [](const std::string& text) {
+            return editor::ui_fonts[editor::caption_font].text_width(text);
+        });
+    }
+    return editor_view_ ? status_line.text_at(now) : "";
 }
 
+bool Application::screen_changed_by_itself() const { return shown_status(clock()) != drawn_status_; }
+
 void Application::draw_frame() {
-    const StatusLine::Clock::time_point now = clock();
-    drawn_status_ = status_line.text_at(now);
+    drawn_status_ = shown_status(clock());
     gc_.clear(gfx::colors::dark_gray);
     if (editor_view_) {
         help_text_.draw(gc_);
         editor_view_->draw();
-        status_line_view_.draw(gc_, status_line, now);
+        status_line_view_.draw(gc_, drawn_status_);
         if (keys_shown) key_help_.draw(gc_);
     } else {
         start_screen_.draw(gc_);
+        // Only while a picture loads: the start screen leaves the status line's place free.
+        status_line_view_.draw(gc_, drawn_status_);
     }
 }
 

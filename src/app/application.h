@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/help_text_view.h"
 #include "app/key_help_view.h"
+#include "app/picture_load.h"
 #include "app/start_screen_view.h"
 #include "app/status_line.h"
 #include "app/status_line_view.h"
@@ -13,6 +16,7 @@
 #include "editor/image_document.h"
 #include "core/result_style.h"
 #include "editor/palette_cycle.h"
+#include "gfx/busy_cursor.h"
 #include "gfx/canvas.h"
 
 namespace app {
@@ -39,10 +43,18 @@ public:
 
     // Loads the picture at `path` into a new document that replaces the
     // loaded one, or shows why it failed and keeps what was loaded (L and
-    // the picture named on the command line).
+    // the picture named on the command line). A load that has not ended
+    // after load_beside_loop_after goes on beside the frame loop (loading()).
     void open_picture(const std::string& path);
-    // The frame's commands.
+    // A picture is loading beside the frame loop: the frames show how far it
+    // has got, Escape ends the program at once, and every other input waits
+    // in the InputState until the load has ended.
+    bool loading() const { return load_ != nullptr; }
+    // The frame's commands; during a load only Escape, and the load's end.
     void update(InputState& input);
+    // The last update left the input's key hits, drag and drop for the
+    // commands after the load: the next frame must not forget them.
+    bool input_kept() const { return input_kept_; }
     // One frame: the editor with its help text and status line, or the start screen.
     void draw_frame();
     // Whether the last frame drawn is out of date without any input: the
@@ -72,8 +84,17 @@ public:
     std::string last_palette_folder;
     // F1 or H showed the keys; the next key hides them.
     bool keys_shown = false;
+    // How long open_picture waits for a load before the frame loop goes on
+    // beside it: a load shorter than that looks as it always did.
+    std::chrono::milliseconds load_beside_loop_after{500};
 
 private:
+    // The end of open_picture: the loaded document shown, or why it failed.
+    void finish_load(PictureLoad& load);
+    // What the status line's place shows at `now`: the load's progress while
+    // a picture loads, else the status line (editor view only).
+    std::string shown_status(StatusLine::Clock::time_point now) const;
+
     gfx::Canvas gc_;
     std::unique_ptr<editor::ImageDocument> document_;
     // Declared after the document, so that it goes first.
@@ -84,6 +105,10 @@ private:
     StatusLineView status_line_view_;
     // The status line's text in the last frame drawn.
     std::string drawn_status_;
+    // The picture loading beside the frame loop, and the busy cursor over it.
+    std::optional<gfx::BusyCursor> busy_;
+    std::unique_ptr<PictureLoad> load_;
+    bool input_kept_ = false;
 };
 
 // Starts the libraries and runs the program, with `initial_picture` loaded

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/status_line.h"
 #include "editor/ui_fonts.h"
 #include "gfx/color.h"
 
@@ -14,8 +15,7 @@ constexpr gfx::Color status_colour = gfx::colors::black;
 
 }  // namespace
 
-void StatusLineView::draw(gfx::Canvas& canvas, const StatusLine& status_line, StatusLine::Clock::time_point now) const {
-    const std::string text = status_line.text_at(now);
+void StatusLineView::draw(gfx::Canvas& canvas, const std::string& text) const {
     if (text.empty()) return;
     editor::ui_fonts[editor::caption_font].draw_text(canvas, status_baseline_left, text, status_colour);
 }

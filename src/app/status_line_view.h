@@ -1,15 +1,16 @@
 #pragma once
 
-#include "app/status_line.h"
+#include <string>
+
 #include "gfx/canvas.h"
 
 namespace app {
 
-// The status line: bottom right, beside the help text and below the palette,
-// in the captions' font and colour; nothing while it has no text.
+// The status line: bottom right, beside the help text and below the palette
+// (app/status_line.h), in the captions' font and colour; nothing for "".
 class StatusLineView {
 public:
-    void draw(gfx::Canvas& canvas, const StatusLine& status_line, StatusLine::Clock::time_point now) const;
+    void draw(gfx::Canvas& canvas, const std::string& text) const;
 };
 
 }  // namespace app

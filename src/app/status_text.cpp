@@ -39,21 +39,35 @@ std::size_t character_count(const std::string& text) {
     return count;
 }
 
+// `line(name)` as wide as `max_width` at most: a name too long for it loses
+// characters from its middle.
+std::string fitted_line(const std::string& name, const std::function<std::string(const std::string&)>& line,
+                        int max_width, const std::function<int(const std::string&)>& text_width) {
+    std::string text = line(name);
+    // Keep the same number of characters from both ends, fewer each round,
+    // until the line fits; one of each is as short as it gets. The first
+    // round already leaves the name shorter than it was.
+    const std::size_t count = character_count(name);
+    const std::size_t most_kept = count > 2 * 2 ? (count - 4) / 2 : 0;
+    for (std::size_t kept = most_kept; text_width(text) > max_width && kept >= 1; --kept) {
+        text = line(first_characters(name, kept) + elision_mark + last_characters(name, kept));
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string saved_status_text(const std::string& chosen_path, int max_width,
                               const std::function<int(const std::string&)>& text_width) {
-    const std::string base = base::without_extension(base::file_name(chosen_path));
-    std::string text = messages::saved_status(base);
-    // Keep the same number of characters from both ends, fewer each round,
-    // until the line fits; one of each is as short as it gets. The first
-    // round already leaves the name shorter than it was.
-    const std::size_t count = character_count(base);
-    const std::size_t most_kept = count > 2 * 2 ? (count - 4) / 2 : 0;
-    for (std::size_t kept = most_kept; text_width(text) > max_width && kept >= 1; --kept) {
-        text = messages::saved_status(first_characters(base, kept) + elision_mark + last_characters(base, kept));
-    }
-    return text;
+    return fitted_line(base::without_extension(base::file_name(chosen_path)), messages::saved_status, max_width,
+                       text_width);
+}
+
+std::string loading_status_text(const std::string& path, int percent, int max_width,
+                                const std::function<int(const std::string&)>& text_width) {
+    return fitted_line(
+        base::file_name(path), [percent](const std::string& name) { return messages::loading_status(name, percent); },
+        max_width, text_width);
 }
 
 }  // namespace app

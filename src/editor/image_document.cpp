@@ -32,8 +32,8 @@ int step_for(bool coarse) { return coarse ? coarse_step : fine_step; }
 
 }  // namespace
 
-bool ImageDocument::load(std::string file_name) {
-    auto loaded = core::load_picture(file_name, gfx::decode_image_memory);
+bool ImageDocument::load(std::string file_name, core::LoadProgress* progress) {
+    auto loaded = core::load_picture(file_name, gfx::decode_image_memory, progress);
     if (!loaded) {
         load_failure_ = loaded.error();
         return false;

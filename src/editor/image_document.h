@@ -11,6 +11,7 @@
 #include "core/palettes/palette.h"
 #include "core/picture/load_failure.h"
 #include "core/picture/load_picture.h"
+#include "core/picture/load_progress.h"
 #include "core/output_settings.h"
 #include "core/result_style.h"
 #include "core/pixelation.h"
@@ -36,8 +37,9 @@ public:
     ImageDocument& operator=(const ImageDocument&) = delete;
 
     // Reads a picture file. True when the document is ready to be shown;
-    // otherwise load_failure() says why.
-    bool load(std::string file_name);
+    // otherwise load_failure() says why. A `progress` follows the decode and
+    // can stop it (core/picture/load_progress.h).
+    bool load(std::string file_name, core::LoadProgress* progress = nullptr);
     const core::LoadFailure& load_failure() const { return load_failure_; }
     // Takes a picture that is already decoded; what load does after reading.
     bool open(core::LoadedPicture picture);

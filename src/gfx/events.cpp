@@ -9,6 +9,9 @@
 namespace gfx {
 namespace {
 
+// Key presses looked at by one key_press_pending; more wait their turn.
+constexpr int peeked_key_presses = 64;
+
 Window::Impl* window_for(Uint32 window_id) {
     for (Window::Impl* window : open_windows()) {
         if (SDL_GetWindowID(window->window.get()) == window_id) {
@@ -171,6 +174,17 @@ int process_events() {
 void wait_for_events(int milliseconds) {
     // A null event leaves it in the queue.
     SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+bool key_press_pending(int id) {
+    SDL_PumpEvents();
+    SDL_Event presses[peeked_key_presses];
+    // Peeked, not taken; fails (-1) when no window was ever opened.
+    const int count = SDL_PeepEvents(presses, peeked_key_presses, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < count; ++i) {
+        if (key_id_from_sdl(presses[i].key.keysym.sym, presses[i].key.keysym.mod) == id) return true;
+    }
+    return false;
 }
 
 }  // namespace gfx

@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -24,6 +27,59 @@ Decoder decoder_for(const std::string& path) { return decoder_for_extension(base
 struct RWopsCloser {
     void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
 };
+
+// Bytes in memory read as SDL_RWFromConstMem reads them, except that a read
+// after `stopped` says true gives nothing, which the decoders take as an
+// error: a decode on another thread can be stopped at its next read.
+struct StoppableMemory {
+    const std::uint8_t* bytes = nullptr;
+    Sint64 size = 0;
+    Sint64 position = 0;
+    const std::function<bool()>* stopped = nullptr;
+};
+
+StoppableMemory& memory_of(SDL_RWops* rw) { return *static_cast<StoppableMemory*>(rw->hidden.unknown.data1); }
+
+Sint64 SDLCALL stoppable_size(SDL_RWops* rw) { return memory_of(rw).size; }
+
+Sint64 SDLCALL stoppable_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    StoppableMemory& memory = memory_of(rw);
+    Sint64 from = 0;
+    if (whence == RW_SEEK_CUR) from = memory.position;
+    if (whence == RW_SEEK_END) from = memory.size;
+    memory.position = std::clamp<Sint64>(from + offset, 0, memory.size);
+    return memory.position;
+}
+
+size_t SDLCALL stoppable_read(SDL_RWops* rw, void* target, size_t size, size_t count) {
+    StoppableMemory& memory = memory_of(rw);
+    if (size == 0 || count == 0 || count > SIZE_MAX / size || (*memory.stopped)()) return 0;
+    // As SDL's own: what is left of a short read is copied too.
+    const size_t length = std::min(size * count, static_cast<size_t>(memory.size - memory.position));
+    std::memcpy(target, memory.bytes + memory.position, length);
+    memory.position += static_cast<Sint64>(length);
+    return length / size;
+}
+
+size_t SDLCALL stoppable_write(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+
+int SDLCALL stoppable_close(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+SDL_RWops* open_stoppable_memory(StoppableMemory& memory) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw == nullptr) return nullptr;
+    rw->size = stoppable_size;
+    rw->seek = stoppable_seek;
+    rw->read = stoppable_read;
+    rw->write = stoppable_write;
+    rw->close = stoppable_close;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &memory;
+    return rw;
+}
 
 struct SurfaceFreer {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -101,14 +157,22 @@ base::PixelBuffer decode_image_file(const std::string& path) {
     }
 }
 
-base::PixelBuffer decode_image_memory(const std::uint8_t* bytes, std::size_t size, const std::string& extension) {
+base::PixelBuffer decode_image_memory(const std::uint8_t* bytes, std::size_t size, const std::string& extension,
+                                      const std::function<bool()>& stopped) {
     // SDL_RWops sizes are ints.
     if (bytes == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return {};
     try {
         const Decoder decoder = decoder_for_extension(extension);
         if (!decoder) return {};
-        return decode(std::unique_ptr<SDL_RWops, RWopsCloser>(SDL_RWFromConstMem(bytes, static_cast<int>(size))),
-                      decoder);
+        if (!stopped) {
+            return decode(std::unique_ptr<SDL_RWops, RWopsCloser>(SDL_RWFromConstMem(bytes, static_cast<int>(size))),
+                          decoder);
+        }
+        StoppableMemory memory{bytes, static_cast<Sint64>(size), 0, &stopped};
+        base::PixelBuffer pixels =
+            decode(std::unique_ptr<SDL_RWops, RWopsCloser>(open_stoppable_memory(memory)), decoder);
+        if (stopped()) return {};
+        return pixels;
     } catch (...) {
         return {};
     }

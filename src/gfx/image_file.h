@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/pixel_buffer.h"
@@ -22,6 +23,9 @@ base::PixelBuffer decode_image_file(const std::string& path);
 // The same decode from bytes in memory: `extension` ("png", ".JPG", ...)
 // chooses the decoder as the name's extension does above. The bytes are only
 // read, and must outlive the call (the result does not point into them).
-base::PixelBuffer decode_image_memory(const std::uint8_t* bytes, std::size_t size, const std::string& extension);
+// Once `stopped` says true (it is asked at each read), the decoder reads
+// nothing more and gives up, with an empty buffer.
+base::PixelBuffer decode_image_memory(const std::uint8_t* bytes, std::size_t size, const std::string& extension,
+                                      const std::function<bool()>& stopped = {});
 
 }  // namespace gfx

@@ -50,6 +50,10 @@ int process_events();
 // passed, leaving the event for process_events().
 void wait_for_events(int milliseconds);
 
+// Whether a press of the key `id` (gfx/key_codes.h) is among the events not
+// yet delivered; they all stay for process_events().
+bool key_press_pending(int id);
+
 // Puts the calling thread to sleep.
 void sleep_ms(int milliseconds);
 

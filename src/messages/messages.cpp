@@ -39,6 +39,10 @@ std::string saved_status(const std::string& base) {
            core::output_file_name(base, core::Pixelation::output_count - 1);
 }
 
+std::string loading_status(const std::string& name, int percent) {
+    return "loading " + name + ": " + std::to_string(percent) + " %";
+}
+
 std::string load_failure_reason(const core::LoadFailure& failure) {
     switch (failure.kind) {
     case core::LoadFailureKind::unreadable:
@@ -47,6 +51,7 @@ std::string load_failure_reason(const core::LoadFailure& failure) {
         return "It is not a picture format this program reads (" + base::picture_format_list("or") +
                ", named by its extension).";
     case core::LoadFailureKind::damaged: return "The picture is damaged and cannot be decoded.";
+    case core::LoadFailureKind::cancelled: return "The load was stopped before it ended.";
     case core::LoadFailureKind::too_large:
         if (failure.width <= 0 || failure.height <= 0) {
             return "The file is too large: it is longer than any picture this program takes on (" +

@@ -36,6 +36,9 @@ extern const char* const cut_short_status;
 // without folder or extension): its first and last file,
 // "saved coffee_1.png ... coffee_16.png".
 std::string saved_status(const std::string& base);
+// The status line while a picture loads: its file name `name` and how much of
+// it is decoded, "loading coffee.jpg: 42 %".
+std::string loading_status(const std::string& name, int percent);
 
 // Why a picture could not be loaded, in one sentence.
 std::string load_failure_reason(const core::LoadFailure& failure);

@@ -71,14 +71,7 @@ TEST_F(CommandLine, AFailureShowsTheBoxThenTheStartScreen) {
     app->mouse_move(app->geometry().width - 20, app->geometry().height - 20);
     const RgbImage shot = app->settled_screenshot();
     EXPECT_FALSE(shows_help_text(shot)) << "the editor view shows after a failed load";
-    int logo_pixels = 0;
-    for (int y = logo_top; y < logo_top + logo_size; ++y) {
-        for (int x = logo_left; x < logo_left + logo_size; ++x) {
-            if (!is_near(shot.pixel(x, y), dark_grey, screen_tolerance)) ++logo_pixels;
-        }
-    }
-    // The logo's tiles cover about a third of its box.
-    EXPECT_GT(logo_pixels, logo_size * logo_size / 5) << "no logo: the start screen does not show";
+    EXPECT_TRUE(shows_start_screen_logo(shot)) << "no logo: the start screen does not show";
     EXPECT_TRUE(quit_with_escape(*app));
 }
 

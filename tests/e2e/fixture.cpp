@@ -354,6 +354,20 @@ int lowest_glyph_row(const RgbImage& shot, int left, int top, int right, int bot
     return -1;
 }
 
+bool shows_start_screen_logo(const RgbImage& shot) {
+    constexpr int logo_left = 200;
+    constexpr int logo_top = 100;
+    constexpr int logo_size = 400;
+    constexpr int background_tolerance = 2;
+    int logo_pixels = 0;
+    for (int y = logo_top; y < logo_top + logo_size; ++y) {
+        for (int x = logo_left; x < logo_left + logo_size; ++x) {
+            if (!is_near(shot.pixel(x, y), dark_grey, background_tolerance)) ++logo_pixels;
+        }
+    }
+    return logo_pixels > logo_size * logo_size / 5;
+}
+
 bool shows_help_text(const RgbImage& shot) {
     return count_glyph_pixels(shot, 10, help_first_baseline - help_glyph_height, help_probe_right,
                               help_first_baseline + 1, dark_blue) >= help_min_pixels;

@@ -46,6 +46,9 @@ int count_glyph_pixels(const RgbImage& shot, int left, int top, int right, int b
 int lowest_glyph_row(const RgbImage& shot, int left, int top, int right, int bottom, Rgb colour);
 // Whether the editor view is shown: the help text's first line.
 bool shows_help_text(const RgbImage& shot);
+// Whether the start screen's logo is shown: its tiles, which cover about a
+// third of the logo's box (200, 100)-(600, 500), stand out from the background.
+bool shows_start_screen_logo(const RgbImage& shot);
 // The region (left, top) of `shot`, `expected`'s size, equals `expected`
 // within `tolerance` per channel (no report: for waiting on a change).
 bool region_equals(const RgbImage& shot, int left, int top, const RgbImage& expected, int tolerance);

@@ -53,7 +53,8 @@ struct Decoder {
     }
 };
 
-void run(Decoder& decoder, const std::uint8_t* bytes, std::size_t size, int width, int height, int preview_factor) {
+void run(Decoder& decoder, const std::uint8_t* bytes, std::size_t size, int width, int height, int preview_factor,
+         LoadProgress* progress) {
     jpeg_decompress_struct& info = decoder.info;
     JpegDecode& result = decoder.result;
     info.err = jpeg_std_error(&decoder.errors.manager);
@@ -102,6 +103,13 @@ void run(Decoder& decoder, const std::uint8_t* bytes, std::size_t size, int widt
         JSAMPROW row = FreeImage_GetScanLine(result.bitmap.get(), height - 1 - static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
         if (preview) preview->add_row(row);
+        if (progress == nullptr) continue;
+        progress->report(static_cast<long long>(info.output_scanline), height);
+        if (progress->cancelled()) {
+            // jpeg_destroy_decompress (in ~Decoder) ends a decode at any row.
+            result.outcome = JpegDecode::Outcome::cancelled;
+            return;
+        }
     }
     jpeg_finish_decompress(&info);
     if (preview) result.preview = preview->take();
@@ -129,9 +137,9 @@ bool copy_what_free_image_keeps(const FileBytes& bytes, FIBITMAP* target) {
 
 }  // namespace
 
-JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height, int preview_factor) {
+JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height, int preview_factor, LoadProgress* progress) {
     const auto decoder = std::make_unique<Decoder>();
-    run(*decoder, bytes.data(), bytes.size(), width, height, preview_factor);
+    run(*decoder, bytes.data(), bytes.size(), width, height, preview_factor, progress);
     JpegDecode& result = decoder->result;
     if (result.outcome == JpegDecode::Outcome::decoded && !copy_what_free_image_keeps(bytes, result.bitmap.get())) {
         result.outcome = JpegDecode::Outcome::failed;

@@ -2,6 +2,7 @@
 
 #include "core/files/file_bytes.h"
 #include "core/free_image_bitmap.h"
+#include "core/picture/load_progress.h"
 #include "base/pixel_buffer.h"
 
 namespace core {
@@ -15,6 +16,8 @@ struct JpegDecode {
         left_to_free_image,
         // libjpeg gave up, or the picture is not the header's size.
         failed,
+        // The caller's LoadProgress was cancelled before the last row.
+        cancelled,
     } outcome = Outcome::failed;
     FreeImageBitmap bitmap;
     // The bitmap reduced by blocks of preview_factor (reduce_by_blocks, BGR),
@@ -34,6 +37,9 @@ struct JpegDecode {
 // comments, Exif, XMP, IPTC, the ICC profile), which the outputs carry on,
 // comes from FreeImage's own header-only load. `width` x `height` is what the
 // header check read; a `preview_factor` of 1 or more asks for the preview too.
-JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height, int preview_factor);
+// A `progress` hears of each row decoded (of `height`) and stops the decode
+// at the next row when it is cancelled.
+JpegDecode decode_jpeg(const FileBytes& bytes, int width, int height, int preview_factor,
+                       LoadProgress* progress = nullptr);
 
 }  // namespace core

@@ -8,6 +8,7 @@ enum class LoadFailureKind {
     unsupported_format,  // not a picture format the program reads, or not the one its name says
     damaged,             // recognised but could not be decoded
     too_large,           // more pixels than the program takes on
+    cancelled,           // the caller stopped the load (core/picture/load_progress.h)
 };
 
 struct LoadFailure {

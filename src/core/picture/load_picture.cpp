@@ -25,6 +25,7 @@
 #include "core/picture/picture_bytes.h"
 #include "core/picture/picture_format.h"
 #include "core/picture/picture_limits.h"
+#include "core/picture/progress_reader.h"
 #include "core/pixelation.h"
 #include "core/reduction/preview_fit.h"
 #include "core/reduction/preview_reduction.h"
@@ -63,12 +64,17 @@ void finish_decode(FreeImageDecode& decode, const CheckedPicture& picture) {
                                                   Pixelation::initial_target_size, Pixelation::initial_target_size);
 }
 
-FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
+FreeImageDecode decode_with_free_image(const CheckedPicture& picture, LoadProgress* progress) noexcept {
     FreeImageDecode decode;
-    const FreeImageMemory memory = open_free_image_memory(picture.bytes);
-    if (!memory) return decode;
     const DecoderWarnings warnings;
-    decode.bitmap.reset(FreeImage_LoadFromMemory(picture.format, memory.get(), 0));
+    if (progress != nullptr) {
+        decode.bitmap = load_reporting_reads(picture.format, picture.bytes, *progress);
+        if (!decode.bitmap) return decode;
+    } else {
+        const FreeImageMemory memory = open_free_image_memory(picture.bytes);
+        if (!memory) return decode;
+        decode.bitmap.reset(FreeImage_LoadFromMemory(picture.format, memory.get(), 0));
+    }
     decode.cut_short = warnings.data_ended_early();
     finish_decode(decode, picture);
     return decode;
@@ -76,11 +82,12 @@ FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
 
 // The same decode when nothing else reads the bytes any more: they are given
 // back first and FreeImage reads the file again piece by piece, where it can.
-FreeImageDecode decode_with_free_image_alone(CheckedPicture& picture, FileRereader* again) noexcept {
-    if (again == nullptr || !picture.as_read) return decode_with_free_image(picture);
+FreeImageDecode decode_with_free_image_alone(CheckedPicture& picture, FileRereader* again,
+                                             LoadProgress* progress) noexcept {
+    if (again == nullptr || !picture.as_read) return decode_with_free_image(picture, progress);
     FreeImageDecode decode;
     const DecoderWarnings warnings;
-    decode.bitmap = decode_rereading(picture.bytes, picture.format, *again);
+    decode.bitmap = decode_rereading(picture.bytes, picture.format, *again, progress);
     decode.cut_short = warnings.data_ended_early();
     finish_decode(decode, picture);
     return decode;
@@ -88,10 +95,11 @@ FreeImageDecode decode_with_free_image_alone(CheckedPicture& picture, FileReread
 
 // A JPEG decoded once, as FreeImage would (core/picture/jpeg_decode.h), with
 // its preview; false when it is left to FreeImage (CMYK) and nothing is set.
-bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode, base::PixelBuffer& preview) {
+bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode, base::PixelBuffer& preview,
+                         LoadProgress* progress) {
     const PreviewFit fit = fit_preview(picture.width, picture.height);
     const int factor = preview_reduction_factor(picture.width, picture.height, fit.rect.width(), fit.rect.height());
-    JpegDecode jpeg = decode_jpeg(picture.bytes, picture.width, picture.height, factor);
+    JpegDecode jpeg = decode_jpeg(picture.bytes, picture.width, picture.height, factor, progress);
     if (jpeg.outcome == JpegDecode::Outcome::left_to_free_image) return false;
     decode.bitmap = std::move(jpeg.bitmap);
     decode.cut_short = jpeg.cut_short;
@@ -104,8 +112,9 @@ bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode,
 // The screen decode, reduced to what the preview needs; empty when the bytes
 // could not be decoded or give another size than the header.
 base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std::string& extension,
-                                        PreviewDecoder decode) {
-    const base::PixelBuffer full_size = decode(picture.bytes.data(), picture.bytes.size(), extension);
+                                        PreviewDecoder decode, const LoadProgress* progress) {
+    const auto stopped = [progress] { return progress != nullptr && progress->cancelled(); };
+    const base::PixelBuffer full_size = decode(picture.bytes.data(), picture.bytes.size(), extension, stopped);
     if (full_size.is_empty()) return full_size;
     if (full_size.width() != picture.width || full_size.height() != picture.height) return {};
     const PreviewFit fit = fit_preview(full_size.width(), full_size.height());
@@ -114,7 +123,8 @@ base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std
 
 // The load of bytes read from a file that `again` (may be null) reads again.
 Result<LoadedPicture, LoadFailure> load_read_picture(FileBytes bytes, const std::string& extension,
-                                                     PreviewDecoder preview, FileRereader* again) {
+                                                     PreviewDecoder preview, FileRereader* again,
+                                                     LoadProgress* progress) {
     const FREE_IMAGE_FORMAT format = format_named_by(extension);
     if (format == FIF_UNKNOWN) return LoadFailure{LoadFailureKind::unsupported_format};
     if (static_cast<long long>(bytes.size()) > max_picture_file_bytes) return LoadFailure{LoadFailureKind::too_large};
@@ -126,18 +136,24 @@ Result<LoadedPicture, LoadFailure> load_read_picture(FileBytes bytes, const std:
         if (!screen_decoder_reads) return screen_decoder_reads.error();
     }
 
+    const auto cancelled = [progress] { return progress != nullptr && progress->cancelled(); };
+    if (cancelled()) return LoadFailure{LoadFailureKind::cancelled};
+
     FreeImageDecode decode;
     LoadedPicture loaded;
     if (preview == nullptr) {
-        decode = decode_with_free_image_alone(picture, again);
-    } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode, loaded.preview)) {
+        decode = decode_with_free_image_alone(picture, again, progress);
+    } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode, loaded.preview, progress)) {
     } else if (picture.format != FIF_JPEG && !preview_needs_screen_decoder(picture)) {
-        decode = decode_with_free_image_alone(picture, again);
-        loaded.preview = preview_from_bitmap(decode.bitmap.get());
+        decode = decode_with_free_image_alone(picture, again, progress);
+        if (!cancelled()) loaded.preview = preview_from_bitmap(decode.bitmap.get());
     } else {
-        ParallelJob free_image_job([&decode, &picture] { decode = decode_with_free_image(picture); });
-        loaded.preview = decode_preview_pixels(picture, extension, preview);
+        ParallelJob free_image_job(
+            [&decode, &picture, progress] { decode = decode_with_free_image(picture, progress); });
+        loaded.preview = decode_preview_pixels(picture, extension, preview, progress);
     }
+    // Whatever the decoders made of a stopped load, it is not a damaged file.
+    if (cancelled()) return LoadFailure{LoadFailureKind::cancelled};
     const bool preview_failed = preview != nullptr && loaded.preview.is_empty();
     if (preview_failed || !decode.bitmap) return LoadFailure{LoadFailureKind::damaged};
 
@@ -150,15 +166,16 @@ Result<LoadedPicture, LoadFailure> load_read_picture(FileBytes bytes, const std:
 }  // namespace
 
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
-                                                            PreviewDecoder preview) {
-    return load_read_picture(std::move(bytes), extension, preview, nullptr);
+                                                            PreviewDecoder preview, LoadProgress* progress) {
+    return load_read_picture(std::move(bytes), extension, preview, nullptr, progress);
 }
 
-Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview) {
-    auto file = read_picture_file_to_reread(path);
+Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview,
+                                                LoadProgress* progress) {
+    auto file = read_picture_file_to_reread(path, progress);
     if (!file) return file.error();
     return load_read_picture(std::move(file.value().bytes), base::file_extension(path), preview,
-                             file.value().again.get());
+                             file.value().again.get(), progress);
 }
 
 }  // namespace core

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/files/file_bytes.h"
 #include "core/free_image_bitmap.h"
 #include "core/picture/load_failure.h"
+#include "core/picture/load_progress.h"
 #include "core/result.h"
 #include "base/pixel_buffer.h"
 
@@ -31,12 +33,15 @@ struct LoadedPicture {
 // The screen decoder, handed in from above (the editor passes the graphics
 // layer's), so that the core links no graphics library: it decodes a picture
 // file's bytes as the format `extension` names and returns an empty buffer on
-// any failure. A null decoder means no preview is made.
-using PreviewDecoder = base::PixelBuffer (*)(const std::uint8_t* bytes, std::size_t size, const std::string& extension);
+// any failure, or soon after `stopped` says true. A null decoder means no
+// preview is made.
+using PreviewDecoder = base::PixelBuffer (*)(const std::uint8_t* bytes, std::size_t size, const std::string& extension,
+                                             const std::function<bool()>& stopped);
 
 // Reads the picture at `path`: the file is read once (core/read_picture_file.h)
 // and its bytes go to load_picture_from_memory with the name's extension.
-Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview);
+Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview,
+                                                LoadProgress* progress = nullptr);
 
 // Decodes a picture file's bytes as the format `extension` names
 // (base/picture_formats.h: png, jpg, jpeg, tga, targa, pcx; any case). The bytes are checked before any decoder
@@ -50,7 +55,12 @@ Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, Preview
 // files FreeImage shows otherwise are decoded by the screen decoder too, on a
 // second thread, for their preview.
 // Every decode must succeed with the header's size, else the file is damaged.
+// A `progress` hears how far the decode of the pixels has got (a JPEG's
+// rows, else the bytes FreeImage has read) and, once it is cancelled, every
+// decoder stops within a row or a read and the load fails as
+// LoadFailureKind::cancelled; without a cancel the picture is the same as
+// without a progress.
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
-                                                            PreviewDecoder preview);
+                                                            PreviewDecoder preview, LoadProgress* progress = nullptr);
 
 }  // namespace core

@@ -40,7 +40,7 @@ private:
 // regular files read the same either way.
 int open_picture_file(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 
-Result<FileBytes, LoadFailure> read_whole(const FileDescriptor& file) {
+Result<FileBytes, LoadFailure> read_whole(const FileDescriptor& file, const LoadProgress* progress) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
     if (file.get() < 0) return unreadable;
@@ -52,6 +52,8 @@ Result<FileBytes, LoadFailure> read_whole(const FileDescriptor& file) {
     FileBytes bytes;
     bytes.reserve(static_cast<std::size_t>(status.st_size) + read_chunk_bytes);
     for (;;) {
+        // A big file on a slow disk takes a while: a cancelled load stops between chunks.
+        if (progress != nullptr && progress->cancelled()) return LoadFailure{LoadFailureKind::cancelled};
         const std::size_t old_size = bytes.size();
         if (static_cast<long long>(old_size) > max_picture_file_bytes) return too_large;
         bytes.resize(old_size + read_chunk_bytes);
@@ -69,14 +71,14 @@ Result<FileBytes, LoadFailure> read_whole(const FileDescriptor& file) {
 
 }  // namespace
 
-Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path, const LoadProgress* progress) {
     const FileDescriptor file(open_picture_file(path));
-    return read_whole(file);
+    return read_whole(file, progress);
 }
 
-Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path) {
+Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path, const LoadProgress* progress) {
     FileDescriptor file(open_picture_file(path));
-    auto bytes = read_whole(file);
+    auto bytes = read_whole(file, progress);
     if (!bytes) return bytes.error();
     return PictureFile{std::move(bytes.value()), reread_open_file(file.release())};
 }

@@ -8,6 +8,7 @@
 #include "core/files/file_bytes.h"
 #include "core/picture/file_rereader.h"
 #include "core/picture/load_failure.h"
+#include "core/picture/load_progress.h"
 #include "core/result.h"
 
 namespace core {
@@ -16,7 +17,8 @@ namespace core {
 // bytes however the file changes meanwhile. Unreadable when it is missing, a
 // folder or may not be opened; too_large (without a size) when it is longer
 // than any picture within the pixel budget can be (core/picture_limits.h).
-Result<FileBytes, LoadFailure> read_picture_file(const std::string& path);
+// Cancelled when `progress` is cancelled before the last chunk is read.
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path, const LoadProgress* progress = nullptr);
 
 // The same read, with the file kept open to be read again piece by piece
 // (core/picture/file_rereader.h); `again` is null on Windows.
@@ -24,6 +26,7 @@ struct PictureFile {
     FileBytes bytes;
     std::unique_ptr<FileRereader> again;
 };
-Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path);
+Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path,
+                                                             const LoadProgress* progress = nullptr);
 
 }  // namespace core

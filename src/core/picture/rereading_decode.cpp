@@ -17,8 +17,9 @@ constexpr std::size_t no_piece = std::numeric_limits<std::size_t>::max();
 // The file as FreeImage's memory reader shows bytes, from pieces read again.
 class Reader {
 public:
-    explicit Reader(FileRereader& again)
+    Reader(FileRereader& again, LoadProgress* progress)
         : again_(again),
+          progress_(progress),
           length_(static_cast<long>(again.length())),
           window_(window_pieces * FileRereader::piece_bytes) {}
 
@@ -27,6 +28,8 @@ public:
     // As FreeImage's memory reader: whole items while they last, then the
     // bytes of the part of an item left and a short count.
     unsigned read(void* buffer, unsigned size, unsigned count) {
+        // A cancelled decode reads nothing more: the decoder takes it as the end of the data and stops.
+        if (progress_ != nullptr && progress_->cancelled()) return 0;
         if (size == 0) return count;
         auto* out = static_cast<std::uint8_t*>(buffer);
         const long remaining = std::max(0L, length_ - position_);
@@ -39,6 +42,7 @@ public:
             }
             position_ = length_;
         }
+        report_progress();
         return whole;
     }
 
@@ -53,6 +57,12 @@ public:
     long tell() const { return position_; }
 
 private:
+    // The bytes read so far, which only grow, though the position goes back
+    // and forth (a Targa's footer is read first).
+    void report_progress() {
+        if (progress_ != nullptr) progress_->report(std::min<long long>(consumed_, length_), length_);
+    }
+
     // `size` bytes from the position on, which lie inside the file.
     bool copy(std::uint8_t* out, std::size_t size) {
         while (size > 0) {
@@ -62,6 +72,7 @@ private:
             const std::size_t offset = at % FileRereader::piece_bytes;
             const std::size_t part = std::min(size, FileRereader::piece_bytes - offset);
             std::memcpy(out, piece + offset, part);
+            consumed_ += static_cast<long long>(part);
             out += part;
             size -= part;
             position_ += static_cast<long>(part);
@@ -87,7 +98,9 @@ private:
     }
 
     FileRereader& again_;
+    LoadProgress* progress_;
     long length_;
+    long long consumed_ = 0;
     long position_ = 0;
     FileBytes window_;
     std::size_t held_[window_pieces] = {no_piece, no_piece};
@@ -106,7 +119,8 @@ long DLL_CALLCONV tell(fi_handle handle) { return reader_of(handle).tell(); }
 
 }  // namespace
 
-FreeImageBitmap decode_rereading(FileBytes& bytes, FREE_IMAGE_FORMAT format, FileRereader& again) {
+FreeImageBitmap decode_rereading(FileBytes& bytes, FREE_IMAGE_FORMAT format, FileRereader& again,
+                                 LoadProgress* progress) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<long>::max())) return nullptr;
     again.remember(bytes);
     // The bytes go back to the system, not to the buffers kept for the next
@@ -114,10 +128,10 @@ FreeImageBitmap decode_rereading(FileBytes& bytes, FREE_IMAGE_FORMAT format, Fil
     // is about to take a bitmap's worth of new memory.
     FileBytes().swap(bytes);
     release_kept_big_buffers();
-    Reader reader(again);
+    Reader reader(again, progress);
     FreeImageIO io{read_bytes, write_nothing, seek, tell};
     FreeImageBitmap bitmap(FreeImage_LoadFromHandle(format, &io, &reader, 0));
-    if (reader.failed()) bitmap.reset();
+    if (reader.failed() || (progress != nullptr && progress->cancelled())) bitmap.reset();
     return bitmap;
 }
 

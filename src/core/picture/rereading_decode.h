@@ -5,6 +5,7 @@
 #include "core/files/file_bytes.h"
 #include "core/free_image_bitmap.h"
 #include "core/picture/file_rereader.h"
+#include "core/picture/load_progress.h"
 
 namespace core {
 
@@ -14,8 +15,11 @@ namespace core {
 // bitmap whole (FreeImage fills the whole bitmap with zeros before it reads a
 // pixel). What was checked in `bytes` is remembered by `again`, which then
 // reads the file again piece by piece, at most two pieces in memory at a
-// time. `bytes` is empty afterwards. Null when FreeImage fails or the file no
-// longer holds the checked bytes.
-FreeImageBitmap decode_rereading(FileBytes& bytes, FREE_IMAGE_FORMAT format, FileRereader& again);
+// time. `bytes` is empty afterwards. A `progress` hears the bytes read so far
+// and, once cancelled, the reads give nothing more, so that the decoder stops.
+// Null when FreeImage fails, the file no longer holds the checked bytes or the
+// decode was cancelled.
+FreeImageBitmap decode_rereading(FileBytes& bytes, FREE_IMAGE_FORMAT format, FileRereader& again,
+                                 LoadProgress* progress = nullptr);
 
 }  // namespace core

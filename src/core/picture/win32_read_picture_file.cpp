@@ -32,7 +32,7 @@ private:
 
 }  // namespace
 
-Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path, const LoadProgress* progress) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
     // Others may go on reading, writing or renaming it meanwhile, as on POSIX.
@@ -50,6 +50,8 @@ Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
     FileBytes bytes;
     bytes.reserve(static_cast<std::size_t>(size.QuadPart) + read_chunk_bytes);
     for (;;) {
+        // A big file on a slow disk takes a while: a cancelled load stops between chunks.
+        if (progress != nullptr && progress->cancelled()) return LoadFailure{LoadFailureKind::cancelled};
         const std::size_t old_size = bytes.size();
         if (static_cast<long long>(old_size) > max_picture_file_bytes) return too_large;
         bytes.resize(old_size + read_chunk_bytes);
@@ -62,8 +64,8 @@ Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
 }
 
 // Windows reads no piece again: the decoder is given the bytes whole.
-Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path) {
-    auto bytes = read_picture_file(path);
+Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path, const LoadProgress* progress) {
+    auto bytes = read_picture_file(path, progress);
     if (!bytes) return bytes.error();
     return PictureFile{std::move(bytes.value()), nullptr};
 }
