@@ -7,6 +7,7 @@
 # make windows-deps - cross-build the Windows libraries (cached outside the checkout)
 # make windows - the Windows program: dist/tessora-VERSION-win64.zip and its installer dist/tessora-VERSION-setup.exe
 # make test-windows - the Windows build's unit tests and end-to-end tests under wine
+# make web-deps - build the web page's libraries with emscripten (cached outside the checkout)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
@@ -20,7 +21,7 @@ PREFIX ?= /usr/local
 INSTALL_TARGETS = tessora tessora_icons tessora_docs
 
 .PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean \
-	install package windows-deps windows test-windows
+	install package windows-deps windows test-windows web-deps
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -126,6 +127,13 @@ test-windows: test-deps windows
 	./scripts/windows/run-wine build-win64/tessora_core_tests.exe
 	./scripts/windows/run-wine build-win64/tessora_unit_tests.exe
 	./scripts/windows/e2e
+
+# The prefix lands in ${TESSORA_WEB_CACHE:-/var/cache/tessora}/web-<recipe hash> and is
+# reused while the recipe is unchanged; pass it to cmake/emscripten-wasm32.cmake.
+web-deps:
+	./scripts/install-deps --web
+	./scripts/web/build-deps
+	@echo "TESSORA_WEB_PREFIX=$$(./scripts/web/build-deps --print-prefix)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) $(FUZZ_DIR) build-win64 dist
