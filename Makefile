@@ -8,6 +8,8 @@
 # make windows - the Windows program: dist/tessora-VERSION-win64.zip and its installer dist/tessora-VERSION-setup.exe
 # make test-windows - the Windows build's unit tests and end-to-end tests under wine
 # make web-deps - build the web page's libraries with emscripten (cached outside the checkout)
+# make web - the program as a web page: dist/tessora-web/ (index.html, tessora.js, tessora.wasm)
+# make serve-web - serve that page on http://127.0.0.1:8080/ for trying it in a browser
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
@@ -21,7 +23,7 @@ PREFIX ?= /usr/local
 INSTALL_TARGETS = tessora tessora_icons tessora_docs
 
 .PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean \
-	install package windows-deps windows test-windows web-deps
+	install package windows-deps windows test-windows web-deps web serve-web
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -135,5 +137,12 @@ web-deps:
 	./scripts/web/build-deps
 	@echo "TESSORA_WEB_PREFIX=$$(./scripts/web/build-deps --print-prefix)"
 
+web: web-deps
+	JOBS=$(JOBS) ./scripts/web/build-page
+
+WEB_PORT ?= 8080
+serve-web: web
+	node scripts/web/serve.mjs dist/tessora-web $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) $(FUZZ_DIR) build-win64 dist
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) $(FUZZ_DIR) build-win64 build-web dist

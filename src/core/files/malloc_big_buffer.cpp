@@ -4,8 +4,8 @@
 
 namespace core {
 
-// Windows gives large pages only to accounts with a special privilege, so
-// every buffer comes from the C library.
+// Windows gives large pages only to accounts with a special privilege and the
+// browser has no pages to choose, so there every buffer comes from the C library.
 void* allocate_big_buffer(std::size_t bytes) noexcept { return std::malloc(bytes); }
 
 void free_big_buffer(void* memory, std::size_t) noexcept { std::free(memory); }

@@ -1,0 +1,20 @@
+# The program as a web page (make web): tessora.js and tessora.wasm, which scripts/web/index.html
+# loads. The logo and the font are files inside the page's own file system.
+
+# Where the page keeps them: the logo is looked up in the program's folder, which the page has
+# none of (the file system's root then); the font as gfx/web_font_file.cpp names it.
+set(TESSORA_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH
+    "Font the web page draws its text with")
+target_link_options(tessora PRIVATE
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/logo.png@/logo.png"
+  "SHELL:--embed-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf"
+  # SDL2 is the prefix's, not emscripten's own SDL 1 emulation.
+  -sUSE_SDL=0
+  # The fixed-function OpenGL calls (glOrtho, glBegin) turned into WebGL.
+  -sLEGACY_GL_EMULATION=1 -sGL_UNSAFE_OPTS=0
+  # The frame loop's waits and the browser's dialogs hand control back to the page.
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576
+  # A 24 MP picture needs a few hundred MB at its peak.
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=4294967296
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+set_target_properties(tessora PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/logo.png")
