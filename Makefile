@@ -10,6 +10,7 @@
 # make web-deps - build the web page's libraries with emscripten (cached outside the checkout)
 # make web - the program as a web page: dist/tessora-web/ (index.html, tessora.js, tessora.wasm)
 # make serve-web - serve that page on http://127.0.0.1:8080/ for trying it in a browser
+# make test-web - the page in headless chromium, its files compared with the Linux build's
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
@@ -23,7 +24,7 @@ PREFIX ?= /usr/local
 INSTALL_TARGETS = tessora tessora_icons tessora_docs
 
 .PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean \
-	install package windows-deps windows test-windows web-deps web serve-web
+	install package windows-deps windows test-windows web-deps web serve-web test-web
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -139,6 +140,11 @@ web-deps:
 
 web: web-deps
 	JOBS=$(JOBS) ./scripts/web/build-page
+
+# The page driven in Debian's chromium by puppeteer-core (npm, into build-web/node); the Linux
+# build's `tessora export` writes the files its downloads must equal.
+test-web: web build
+	TESSORA_LINUX_BINARY=$(BUILD_DIR)/tessora ./scripts/web/run-tests
 
 WEB_PORT ?= 8080
 serve-web: web
