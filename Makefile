@@ -11,6 +11,7 @@
 # make web - the program as a web page: dist/tessora-web/ (index.html, tessora.js, tessora.wasm)
 # make serve-web - serve that page on http://127.0.0.1:8080/ for trying it in a browser
 # make test-web - the page in headless chromium, its files compared with the Linux build's
+# make measure-web - how much slower a 24 MP load and a rebuild are in the browser than here
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
@@ -24,7 +25,7 @@ PREFIX ?= /usr/local
 INSTALL_TARGETS = tessora tessora_icons tessora_docs
 
 .PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean \
-	install package windows-deps windows test-windows web-deps web serve-web test-web
+	install package windows-deps windows test-windows web-deps web serve-web test-web measure-web
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -145,6 +146,10 @@ web: web-deps
 # build's `tessora export` writes the files its downloads must equal.
 test-web: web build
 	TESSORA_LINUX_BINARY=$(BUILD_DIR)/tessora ./scripts/web/run-tests
+
+# A 24 MP load and a rebuild timed in chromium and natively, in turn (tools/load_rebuild_timing.cpp).
+measure-web: web build
+	JOBS=$(JOBS) TESSORA_LINUX_BINARY=$(BUILD_DIR)/tessora ./scripts/web/run-tests --measure
 
 WEB_PORT ?= 8080
 serve-web: web

@@ -8,13 +8,8 @@ set(TESSORA_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEP
 target_link_options(tessora PRIVATE
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/logo.png@/logo.png"
   "SHELL:--embed-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf"
-  # SDL2 is the prefix's, not emscripten's own SDL 1 emulation.
-  -sUSE_SDL=0
+  ${TESSORA_WEB_RUNTIME_OPTIONS}
   # The fixed-function OpenGL calls (glOrtho, glBegin) turned into WebGL.
   -sLEGACY_GL_EMULATION=1 -sGL_UNSAFE_OPTS=0
-  # The frame loop's waits and the browser's dialogs hand control back to the page.
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576
-  # A 24 MP picture needs a few hundred MB at its peak.
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=4294967296
-  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+  -sEXPORTED_RUNTIME_METHODS=FS)
 set_target_properties(tessora PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/logo.png")

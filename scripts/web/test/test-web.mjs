@@ -2,27 +2,21 @@
 // person would use it: the start screen, a picture chosen in the file chooser, a drag and keys,
 // S and its five downloads compared byte for byte with the Linux build's `tessora export`, and a
 // damaged picture. Run by scripts/web/run-tests (make test-web), which sets:
-//   TESSORA_WEB_NODE    the folder puppeteer-core is installed in
-//   TESSORA_WEB_DIST    the page's folder
-//   TESSORA_LINUX_BINARY the Linux build's tessora, for the reference files
-//   TESSORA_WEB_OUTPUT  a scratch folder for fixtures, downloads and screenshots
-//   TESSORA_SCREENSHOT_DIR (optional) where the page's screenshot for the README goes
+//   TESSORA_WEB_NODE        the folder puppeteer-core is installed in
+//   TESSORA_WEB_DIST        the page's folder
+//   TESSORA_LINUX_BINARY    the Linux build's tessora, for the reference files
+//   TESSORA_WEB_OUTPUT      a scratch folder for fixtures, downloads and screenshots
+//   TESSORA_SCREENSHOT_DIR  (optional) where the page's screenshot for the README goes
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 
 import { serveFolder } from "../serve.mjs";
+import { environment, launchChromium } from "./browser.mjs";
 import { decodePng, encodeRgbPng } from "./png.mjs";
 
-const environment = (name) => {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set (run scripts/web/run-tests)`);
-  return value;
-};
-const puppeteer = createRequire(join(environment("TESSORA_WEB_NODE"), "package.json"))("puppeteer-core");
 const dist = environment("TESSORA_WEB_DIST");
 const linuxBinary = environment("TESSORA_LINUX_BINARY");
 const output = environment("TESSORA_WEB_OUTPUT");
@@ -95,12 +89,12 @@ async function saveDownloads() {
   }
 }
 
-// The Linux build's five files for the same picture, selection and size.
-function linuxExport(picture, select, size) {
-  const folder = join(output, `linux-${select.join("-")}`);
+// The Linux build's five files for the same picture, selection and size (and other options).
+function linuxExport(picture, select, size, options = []) {
+  const folder = join(output, `linux-${[...select, ...options].join("-").replace(/[^\w.-]/g, "_")}`);
   mkdirSync(folder, { recursive: true });
   const base = join(folder, "photo");
-  execFileSync(linuxBinary, ["export", "--select", select.join(","), "--size", String(size), "--output", base, picture]);
+  execFileSync(linuxBinary, ["export", "--select", select.join(","), "--size", String(size), ...options, "--output", base, picture]);
   return base;
 }
 
@@ -117,12 +111,7 @@ before(async () => {
   rmSync(output, { recursive: true, force: true });
   mkdirSync(output, { recursive: true });
   server = await serveFolder(dist);
-  browser = await puppeteer.launch({
-    executablePath: process.env.TESSORA_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    // Root needs --no-sandbox; WebGL without a GPU needs SwiftShader.
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-  });
+  browser = await launchChromium();
   page = await browser.newPage();
   await page.setViewport({ width: 860, height: 700 });
   page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
@@ -171,9 +160,6 @@ test("L: a picture chosen in the file chooser shows in the preview", async () =>
     const at = toWindow(x, y);
     assert.ok(near(shot.at(at.x, at.y), photoColour(x, y), 8), `preview at picture (${x}, ${y}): ${shot.at(at.x, at.y)} for ${photoColour(x, y)}`);
   }
-  if (process.env.TESSORA_SCREENSHOT_DIR) {
-    await page.screenshot({ path: join(process.env.TESSORA_SCREENSHOT_DIR, "web-page.png") });
-  }
 });
 
 // Picture (100, 60)-(300, 260), a square; Right moves it by one pixel; Ctrl+Right by ten,
@@ -207,6 +193,9 @@ test("a drag, Right, Ctrl+Right and Ctrl+Z, then S: the five downloads are the L
   const undone = await screenshot("undone");
   assert.ok(changedPixels(beforeChord, chord) > 0, "Ctrl+Right changed nothing on screen");
   assert.equal(changedPixels(beforeChord, undone), 0, "Ctrl+Z did not bring the screen back");
+  if (process.env.TESSORA_SCREENSHOT_DIR) {
+    await page.screenshot({ path: join(process.env.TESSORA_SCREENSHOT_DIR, "web-page.png") });
+  }
   const folder = await saveDownloads();
   assertSameFiles(folder, linuxExport(photo, moved, 32), "photo");
 });
@@ -231,4 +220,26 @@ test("a damaged picture: its message, and the program goes on with the picture i
   assert.equal(changedPixels(shotBefore, shotAfter), 0, "the screen changed after the failed load");
   const folder = await saveDownloads();
   assertSameFiles(folder, linuxExport(photo, moved, 32), "photo");
+});
+
+// The Linux build takes its SIMD paths where the processor has them, the page the portable ones:
+// the files must still be the same bytes, for every method.
+test("M: each reduction method's downloads are the Linux export's", async () => {
+  for (const method of ["dominant", "detail", "perceptual"]) {
+    await page.keyboard.press("m");
+    await sleep(settleMs);
+    const folder = await saveDownloads();
+    assertSameFiles(folder, linuxExport(photo, moved, 32, ["--method", method]), "photo");
+  }
+  await page.keyboard.press("m"); // back to box
+  await sleep(settleMs);
+});
+
+test("O: a palette file chosen in the file chooser becomes the palette", async () => {
+  const palette = join(output, "three.gpl");
+  writeFileSync(palette, "GIMP Palette\nName: three\n#\n  0   0   0 black\n255 255 255 white\n200  30  30 red\n");
+  await chooseWith("o", palette);
+  await sleep(settleMs);
+  const folder = await saveDownloads();
+  assertSameFiles(folder, linuxExport(photo, moved, 32, ["--palette", palette]), "photo");
 });
