@@ -11,5 +11,6 @@ target_link_options(tessora PRIVATE
   ${TESSORA_WEB_RUNTIME_OPTIONS}
   # The fixed-function OpenGL calls (glOrtho, glBegin) turned into WebGL.
   -sLEGACY_GL_EMULATION=1 -sGL_UNSAFE_OPTS=0
-  -sEXPORTED_RUNTIME_METHODS=FS)
+  # The page copies dropped files into the file system and hands them to gfx/web_file_drop.cpp.
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_tessora_drop_file)
 set_target_properties(tessora PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/logo.png")

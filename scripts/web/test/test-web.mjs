@@ -243,3 +243,26 @@ test("O: a palette file chosen in the file chooser becomes the palette", async (
   const folder = await saveDownloads();
   assertSameFiles(folder, linuxExport(photo, moved, 32, ["--palette", palette]), "photo");
 });
+
+test("a picture dropped on the page opens as L would, asking first", async () => {
+  const green = [30, 160, 90];
+  const bytes = encodeRgbPng(300, 300, () => green).toString("base64");
+  const seen = dialogs.length;
+  await page.evaluate(async (data) => {
+    const file = new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], "dropped.png", { type: "image/png" });
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    const canvas = document.getElementById("canvas");
+    canvas.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    canvas.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, bytes);
+  const deadline = Date.now() + stepTimeout;
+  let shot;
+  do {
+    await sleep(250);
+    shot = await screenshot("dropped");
+  } while (!near(shot.at(160, 160), green, 2) && Date.now() < deadline);
+  assert.ok(near(shot.at(160, 160), green, 2), `preview of the dropped picture: ${shot.at(160, 160)}`);
+  assert.ok(dialogs.slice(seen).some((d) => d.type === "confirm"), "no question before replacing the loaded picture");
+  assert.equal(page.url(), `http://127.0.0.1:${server.address().port}/`, "the browser opened the file itself");
+});
