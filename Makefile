@@ -109,12 +109,18 @@ bench: test-deps build-all
 screenshots: test-deps build-all
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'
 
+# The tools of scripts/install-deps --$(1), then the prefix of scripts/$(1)/build-deps, printed
+# as the toolchain file's variable $(2).
+define build_prefix
+	./scripts/install-deps --$(1)
+	./scripts/$(1)/build-deps
+	@echo "$(2)=$$(./scripts/$(1)/build-deps --print-prefix)"
+endef
+
 # The prefix lands in ${TESSORA_WIN64_CACHE:-/var/cache/tessora}/win64-<recipe hash> and is
 # reused while the recipe is unchanged; pass it to cmake/mingw-w64-x86_64.cmake.
 windows-deps:
-	./scripts/install-deps --windows
-	./scripts/windows/build-deps
-	@echo "TESSORA_WIN64_PREFIX=$$(./scripts/windows/build-deps --print-prefix)"
+	$(call build_prefix,windows,TESSORA_WIN64_PREFIX)
 
 # tessora.exe, stripped, with its DLLs, logo, fallback font and README in one zip,
 # and the same files in an installer (NSIS). VERSION is project()'s in CMakeLists.txt.
@@ -135,9 +141,7 @@ test-windows: test-deps windows
 # The prefix lands in ${TESSORA_WEB_CACHE:-/var/cache/tessora}/web-<recipe hash> and is
 # reused while the recipe is unchanged; pass it to cmake/emscripten-wasm32.cmake.
 web-deps:
-	./scripts/install-deps --web
-	./scripts/web/build-deps
-	@echo "TESSORA_WEB_PREFIX=$$(./scripts/web/build-deps --print-prefix)"
+	$(call build_prefix,web,TESSORA_WEB_PREFIX)
 
 web: web-deps
 	JOBS=$(JOBS) ./scripts/web/build-page
