@@ -7,6 +7,11 @@
 # make windows-deps - cross-build the Windows libraries (cached outside the checkout)
 # make windows - the Windows program: dist/tessora-VERSION-win64.zip and its installer dist/tessora-VERSION-setup.exe
 # make test-windows - the Windows build's unit tests and end-to-end tests under wine
+# make web-deps - build the web page's libraries with emscripten (cached outside the checkout)
+# make web - the program as a web page: dist/tessora-web/ (index.html, tessora.js, tessora.wasm)
+# make serve-web - serve that page on http://127.0.0.1:8080/ for trying it in a browser
+# make test-web - the page in headless chromium, its files compared with the Linux build's
+# make measure-web - how much slower a 24 MP load and a rebuild are in the browser than here
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PLAIN_DIR ?= build-plain
@@ -20,7 +25,7 @@ PREFIX ?= /usr/local
 INSTALL_TARGETS = tessora tessora_icons tessora_docs
 
 .PHONY: run test build build-all deps test-deps fuzz-deps configure asan plain-build fuzz bench screenshots clean \
-	install package windows-deps windows test-windows
+	install package windows-deps windows test-windows web-deps web serve-web test-web measure-web
 
 run: deps build
 	./$(BUILD_DIR)/tessora
@@ -105,12 +110,18 @@ bench: test-deps build-all
 screenshots: test-deps build-all
 	cd $(BUILD_DIR) && TESSORA_SCREENSHOT_DIR=$(CURDIR)/docs ./tessora_e2e_tests --gtest_filter='Screenshots.*'
 
+# The tools of scripts/install-deps --$(1), then the prefix of scripts/$(1)/build-deps, printed
+# as the toolchain file's variable $(2).
+define build_prefix
+	./scripts/install-deps --$(1)
+	./scripts/$(1)/build-deps
+	@echo "$(2)=$$(./scripts/$(1)/build-deps --print-prefix)"
+endef
+
 # The prefix lands in ${TESSORA_WIN64_CACHE:-/var/cache/tessora}/win64-<recipe hash> and is
 # reused while the recipe is unchanged; pass it to cmake/mingw-w64-x86_64.cmake.
 windows-deps:
-	./scripts/install-deps --windows
-	./scripts/windows/build-deps
-	@echo "TESSORA_WIN64_PREFIX=$$(./scripts/windows/build-deps --print-prefix)"
+	$(call build_prefix,windows,TESSORA_WIN64_PREFIX)
 
 # tessora.exe, stripped, with its DLLs, logo, fallback font and README in one zip,
 # and the same files in an installer (NSIS). VERSION is project()'s in CMakeLists.txt.
@@ -128,5 +139,26 @@ test-windows: test-deps windows
 	./scripts/windows/run-wine build-win64/tessora_unit_tests.exe
 	./scripts/windows/e2e
 
+# The prefix lands in ${TESSORA_WEB_CACHE:-/var/cache/tessora}/web-<recipe hash> and is
+# reused while the recipe is unchanged; pass it to cmake/emscripten-wasm32.cmake.
+web-deps:
+	$(call build_prefix,web,TESSORA_WEB_PREFIX)
+
+web: web-deps
+	JOBS=$(JOBS) ./scripts/web/build-page
+
+# The page driven in Debian's chromium by puppeteer-core (npm, into build-web/node); the Linux
+# build's `tessora export` writes the files its downloads must equal.
+test-web: web build
+	TESSORA_LINUX_BINARY=$(BUILD_DIR)/tessora ./scripts/web/run-tests
+
+# A 24 MP load and a rebuild timed in chromium and natively, in turn (tools/load_rebuild_timing.cpp).
+measure-web: web build
+	JOBS=$(JOBS) TESSORA_LINUX_BINARY=$(BUILD_DIR)/tessora ./scripts/web/run-tests --measure
+
+WEB_PORT ?= 8080
+serve-web: web
+	node scripts/web/serve.mjs dist/tessora-web $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) $(FUZZ_DIR) build-win64 dist
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PLAIN_DIR) $(FUZZ_DIR) build-win64 build-web dist

@@ -18,24 +18,9 @@ set(CMAKE_CXX_COMPILER ${TESSORA_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TESSORA_MINGW_TRIPLET}-windres)
 set(CMAKE_ASM_NASM_COMPILER nasm)
 
-# Toolchain files are read again inside try_compile projects: hand the prefix down to them.
-if(NOT TESSORA_WIN64_PREFIX AND DEFINED ENV{TESSORA_WIN64_PREFIX})
-  set(TESSORA_WIN64_PREFIX "$ENV{TESSORA_WIN64_PREFIX}")
-endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TESSORA_WIN64_PREFIX)
-
 set(CMAKE_FIND_ROOT_PATH /usr/${TESSORA_MINGW_TRIPLET})
-if(TESSORA_WIN64_PREFIX)
-  get_filename_component(TESSORA_WIN64_PREFIX "${TESSORA_WIN64_PREFIX}" ABSOLUTE)
-  list(PREPEND CMAKE_FIND_ROOT_PATH "${TESSORA_WIN64_PREFIX}")
-  # Only the prefix's .pc files: never the build machine's Linux ones. Their paths are absolute
-  # already (build-deps writes them relative to the .pc file), so no sysroot is added.
-  set(ENV{PKG_CONFIG_LIBDIR} "${TESSORA_WIN64_PREFIX}/lib/pkgconfig:${TESSORA_WIN64_PREFIX}/share/pkgconfig")
-else()
-  set(ENV{PKG_CONFIG_LIBDIR} "/usr/${TESSORA_MINGW_TRIPLET}/lib/pkgconfig")
-endif()
-set(ENV{PKG_CONFIG_PATH} "")
-unset(ENV{PKG_CONFIG_SYSROOT_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/cross-prefix.cmake)
+tessora_use_prefix(TESSORA_WIN64_PREFIX "/usr/${TESSORA_MINGW_TRIPLET}/lib/pkgconfig")
 
 # Programs (nasm, pkg-config) from the build machine; libraries and headers from the target.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

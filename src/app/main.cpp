@@ -1,6 +1,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +30,10 @@ bool standard_error_is_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // The page's file system starts with a mask that would leave saved files unreadable.
+    ::umask(022);
+#endif
     core::use_huge_pages_for_big_buffers();
     // The command line is read before any library starts: `tessora export`
     // and a usage error never touch the display, SDL's video or GTK.

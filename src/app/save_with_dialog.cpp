@@ -28,6 +28,7 @@ SaveResult save_with_dialog(const editor::ImageDocument& document) {
     }();
     if (saved) {
         result.outcome = SaveResult::Outcome::saved;
+        dialogs::dialogs().offer_saved(core::output_file_names(result.chosen_path));
     } else {
         result.outcome = SaveResult::Outcome::failed;
         dialogs::dialogs().show_error(messages::save_failure_text(saved.error()), messages::save_failed_caption);

@@ -204,6 +204,9 @@ std::string save_file_dialog(std::string start_folder, std::string proposed_name
     return file_dialog(save_title, GTK_FILE_CHOOSER_ACTION_SAVE, save_label, start_folder, proposed_name);
 }
 
+// The files are in the folder the user chose.
+void offer_saved_files(std::vector<std::string>) {}
+
 bool ask_yes_no(std::string text, std::string caption) {
     if (!gtk_ready()) return false;
     DialogGuard guard(message_box(GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, text, caption));

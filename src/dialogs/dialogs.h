@@ -23,6 +23,10 @@ std::string open_palette_dialog(std::string start_folder, std::vector<std::strin
 // Asks for the name to save under, starting in `start_folder` (as above) with
 // `proposed_name` filled in.
 std::string save_file_dialog(std::string start_folder, std::string proposed_name);
+// Hands the files just written to the user: on the desktop they are in the
+// folder chosen already, so nothing happens; the browser offers them as
+// downloads (and forgets its own copies).
+void offer_saved_files(std::vector<std::string> paths);
 bool ask_yes_no(std::string text, std::string caption);
 // An error message with an OK button; on the standard error when no box can be shown.
 void show_error_message(std::string text, std::string caption);
@@ -40,6 +44,7 @@ struct Dialogs {
     std::function<std::string(std::string start_folder, std::vector<std::string> extensions)> open_palette =
         open_palette_dialog;
     std::function<std::string(std::string start_folder, std::string proposed_name)> save_file = save_file_dialog;
+    std::function<void(std::vector<std::string>)> offer_saved = offer_saved_files;
     std::function<bool(std::string, std::string)> ask_yes_no = dialogs::ask_yes_no;
     std::function<void(std::string, std::string)> show_error = show_error_message;
     std::function<bool()> can_show = can_show_dialogs;

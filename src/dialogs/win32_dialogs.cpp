@@ -128,6 +128,9 @@ std::string save_file_dialog(std::string start_folder, std::string proposed_name
     return file_dialog(save_title, GetSaveFileNameW, OpenFilter{}, start_folder, proposed_name);
 }
 
+// The files are in the folder the user chose.
+void offer_saved_files(std::vector<std::string>) {}
+
 bool ask_yes_no(std::string text, std::string caption) {
     return MessageBoxW(owner_window(), base::wide_from_utf8(text).c_str(), base::wide_from_utf8(caption).c_str(),
                        MB_ICONQUESTION | MB_YESNO) == IDYES;

@@ -15,6 +15,24 @@ struct GlFormat {
     GLenum format;
 };
 
+#ifdef __EMSCRIPTEN__
+// WebGL 1 knows neither BGR(A) nor row lengths, and takes the format itself as
+// the internal format: rows are packed, with red and blue swapped when the
+// buffer holds BGR(A).
+constexpr bool webgl = true;
+
+GlFormat gl_format(base::PixelFormat format) {
+    switch (format) {
+    case base::PixelFormat::bgr24:
+    case base::PixelFormat::rgb24: return {GL_RGB, GL_RGB};
+    case base::PixelFormat::bgra32:
+    case base::PixelFormat::rgba32: return {GL_RGBA, GL_RGBA};
+    }
+    return {GL_RGBA, GL_RGBA};
+}
+#else
+constexpr bool webgl = false;
+
 GlFormat gl_format(base::PixelFormat format) {
     switch (format) {
     case base::PixelFormat::bgr24: return {GL_RGB8, GL_BGR};
@@ -23,6 +41,11 @@ GlFormat gl_format(base::PixelFormat format) {
     case base::PixelFormat::rgba32: return {GL_RGBA8, GL_RGBA};
     }
     return {GL_RGBA8, GL_BGRA};
+}
+#endif
+
+bool is_bgr(base::PixelFormat format) {
+    return format == base::PixelFormat::bgr24 || format == base::PixelFormat::bgra32;
 }
 
 void check_gl(const char* what) {
@@ -35,6 +58,7 @@ void check_gl(const char* what) {
 // Tells GL how the buffer's rows lie in memory. Returns false when no unpack
 // setting describes the pitch, so the rows must be packed first.
 bool set_unpack_layout(const base::PixelBuffer& pixels) {
+    if (webgl) return false;
     const int bpp = base::bytes_per_pixel(pixels.format());
     const int packed = pixels.width() * bpp;
     if (pixels.pitch() % bpp == 0) {
@@ -122,9 +146,13 @@ void GlTexture::upload(const std::shared_ptr<ContextLife>& life, int max_texture
         for (int y = 0; y < pixels.height(); ++y) {
             std::copy_n(pixels.row(y), row_bytes, packed.data() + row_bytes * y);
         }
+        if (webgl && is_bgr(pixels.format())) {
+            const std::size_t bpp = static_cast<std::size_t>(base::bytes_per_pixel(pixels.format()));
+            for (std::size_t i = 0; i < packed.size(); i += bpp) std::swap(packed[i], packed[i + 2]);
+        }
         data = packed.data();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (!webgl) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
 
     const bool same_storage = width_ == pixels.width() && height_ == pixels.height() && format_ == pixels.format();
@@ -134,7 +162,7 @@ void GlTexture::upload(const std::shared_ptr<ContextLife>& life, int max_texture
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.internal_format), pixels.width(), pixels.height(), 0,
                      format.format, GL_UNSIGNED_BYTE, data);
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (!webgl) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {

@@ -419,6 +419,30 @@ TEST_F(ApplicationCommands, SaveDialogProposesThePictureNameInItsFolder) {
     EXPECT_TRUE(dialog.errors.empty());
 }
 
+// The browser offers the files as downloads once they are written; a save
+// that was cancelled, refused or failed offers nothing.
+TEST_F(ApplicationCommands, OnlyASaveThatWroteItsFilesOffersThem) {
+    load_document_a();
+    app::InputState save = keys({key_s});
+    dialog.save_answers.push_back("");
+    app.update(save);
+    dialog.save_answers.push_back(folder.file("no-such-folder/coffee.png"));
+    app.update(save);
+    EXPECT_TRUE(dialog.offered.empty());
+
+    dialog.save_answers.push_back(folder.file("coffee.png"));
+    app.update(save);
+    ASSERT_EQ(dialog.offered.size(), 1u);
+    EXPECT_EQ(dialog.offered[0], core::output_file_names(folder.file("coffee.png")));
+    EXPECT_EQ(dialog.offered_existing, std::vector<bool>(5, true));
+
+    // Asked whether to replace them, No writes and offers nothing.
+    dialog.save_answers.push_back(folder.file("coffee.png"));
+    dialog.yes_no_answers.push_back(false);
+    app.update(save);
+    EXPECT_EQ(dialog.offered.size(), 1u);
+}
+
 TEST(ProposedOutputName, IsThePicturesNameAsAPng) {
     const std::pair<const char*, const char*> rows[] = {
         {"/photos/coffee.jpg", "coffee.png"},  {"/photos/coffee.png", "coffee.png"},

@@ -85,6 +85,10 @@ public:
             log.push_back("show_error");
             errors.push_back({text, caption});
         };
+        dialogs::dialogs().offer_saved = [this](std::vector<std::string> paths) {
+            for (const std::string& path : paths) offered_existing.push_back(std::filesystem::is_regular_file(path));
+            offered.push_back(std::move(paths));
+        };
     }
     ~ScriptedDialogs() { dialogs::dialogs() = saved_; }
     ScriptedDialogs(const ScriptedDialogs&) = delete;
@@ -107,6 +111,8 @@ public:
     std::vector<Message> errors;
     std::vector<std::string> open_requests;  // each open dialog's start folder
     std::vector<SaveRequest> save_requests;
+    std::vector<std::vector<std::string>> offered;  // each offer of saved files
+    std::vector<bool> offered_existing;             // whether each offered file was there
 
 private:
     std::string next_path(std::deque<std::string>& answers, const char* which) {
