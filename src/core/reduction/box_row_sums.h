@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/reduction/box_runs.h"
@@ -18,5 +19,10 @@ bool box_kernel_available(BoxKernel kernel);
 // (1, 3 or 4), the sum of each channel: sums[run * channels + channel].
 void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, int channels, std::uint32_t* sums,
                   BoxKernel kernel);
+
+// The sums down `rows` rows `pitch` bytes apart from `first_row`, of each of
+// their first `values` bytes: sums[j] = first_row[j] + first_row[pitch + j] + ...
+void sum_box_columns(const std::uint8_t* first_row, std::ptrdiff_t pitch, int rows, int values, std::uint32_t* sums,
+                     BoxKernel kernel);
 
 }  // namespace core
