@@ -19,13 +19,6 @@ namespace {
 // costs more to start than it saves.
 constexpr std::size_t bytes_worth_a_second_thread = std::size_t{4} << 20;
 
-// Where a selection's rows are far apart in the picture (a part of its
-// width), the processor's own prefetching restarts on every row: asking for
-// the next row while summing this one keeps the memory busy. Where they
-// follow each other it streams on its own, and asking only costs time.
-constexpr std::ptrdiff_t gap_worth_prefetching = 4096;
-constexpr int cache_line_bytes = 64;
-
 // Rows of pixels in scanline order (row 0 is the bottom one, as FreeImage
 // stores them).
 template <typename Byte>
@@ -92,21 +85,18 @@ void reduce_across(const SourceRows& in, const std::vector<BoxRun>& runs, const 
     const int channels = in.channels;
     const int run_count = static_cast<int>(runs.size());
     scratch.sums.resize(runs.size() * static_cast<std::size_t>(channels));
-    const int row_bytes = in.width * channels;
-    const bool prefetch = in.pitch - row_bytes >= gap_worth_prefetching;
     for (int y = first; y < end; ++y) {
         const std::uint8_t* row = in.row(y);
         std::uint8_t* target = out.row(y - out_first);
-        if (prefetch && y + 1 < in.height) {
-            const std::uint8_t* next = in.row(y + 1);
-            for (int i = 0; i < row_bytes; i += cache_line_bytes) __builtin_prefetch(next + i);
-        }
-        sum_box_runs(row, runs.data(), run_count, channels, scratch.sums.data(), kernel);
+        // The sums ask for the next row, run by run, while they add this one.
+        const std::uint8_t* next = y + 1 < in.height ? in.row(y + 1) : nullptr;
+        sum_box_runs(row, runs.data(), run_count, channels, scratch.sums.data(), kernel, next);
         quotients.divide(scratch.sums.data(), target, scratch.ties, kernel);
         settle_box_ties(
-            scratch.ties, [&](int j) -> const BoxRun& { return runs[static_cast<std::size_t>(j / channels)]; },
-            [&](int j, int i) {
-                return row[(runs[static_cast<std::size_t>(j / channels)].first + i) * channels + j % channels];
+            scratch.ties,
+            [&](int j) {
+                const BoxRun& run = runs[static_cast<std::size_t>(j / channels)];
+                return BoxTie{&run, row + run.first * channels + j % channels, channels};
             },
             target);
     }
@@ -120,7 +110,10 @@ void reduce_down_run(const SourceRows& in, const BoxRun& run, const RunQuotients
     sum_box_columns(in.row(run.first), in.pitch, run.count, values, scratch.sums.data(), kernel);
     quotients.divide(scratch.sums.data(), target, scratch.ties, kernel);
     settle_box_ties(
-        scratch.ties, [&](int) -> const BoxRun& { return run; }, [&](int j, int i) { return in.row(run.first + i)[j]; },
+        scratch.ties,
+        [&](int j) {
+            return BoxTie{&run, in.row(run.first) + j, in.pitch};
+        },
         target);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,35 +56,45 @@ inline std::uint8_t box_run_tie_value(const BoxRun& run, ValueAt value_at) {
     return box_tie_byte(value);
 }
 
-// box_run_tie_value for each tie j of `ties`, into target[j], with its run
-// run_of(j) and values value_at(j, i): four ties side by side, each its own
-// chain of the same additions in the same order, so that the processor
-// overlaps the chains instead of waiting on each addition.
-template <typename RunOf, typename ValueAt>
-void settle_box_ties(const std::vector<int>& ties, RunOf run_of, ValueAt value_at, std::uint8_t* target) {
-    constexpr int side_by_side = 4;
-    std::size_t t = 0;
-    for (; t + side_by_side <= ties.size(); t += side_by_side) {
-        const int* j = ties.data() + t;
-        const BoxRun* runs[side_by_side] = {&run_of(j[0]), &run_of(j[1]), &run_of(j[2]), &run_of(j[3])};
-        int shortest = runs[0]->count;
-        for (const BoxRun* run : runs) shortest = run->count < shortest ? run->count : shortest;
-        double values[side_by_side] = {0.0, 0.0, 0.0, 0.0};
+// Where the values of one tie lie: its run and its run's i-th value at
+// first[i * stride].
+struct BoxTie {
+    const BoxRun* run;
+    const std::uint8_t* first;
+    std::ptrdiff_t stride;
+};
+
+// box_run_tie_value for each tie j of `ties`, into target[j], with its
+// values where tie_of(j) says: four ties side by side, each its own chain of
+// the same additions in the same order, so that the processor overlaps the
+// chains instead of waiting on each addition. The last group is filled up
+// with repeats of its last tie.
+template <typename TieOf>
+void settle_box_ties(const std::vector<int>& ties, TieOf tie_of, std::uint8_t* target) {
+    const std::size_t count = ties.size();
+    for (std::size_t t = 0; t < count; t += 4) {
+        const int j[4] = {ties[t], ties[t + 1 < count ? t + 1 : count - 1], ties[t + 2 < count ? t + 2 : count - 1],
+                          ties[t + 3 < count ? t + 3 : count - 1]};
+        const BoxTie a = tie_of(j[0]), b = tie_of(j[1]), c = tie_of(j[2]), d = tie_of(j[3]);
+        int shortest = a.run->count;
+        for (const BoxTie* tie : {&b, &c, &d}) shortest = tie->run->count < shortest ? tie->run->count : shortest;
+        double va = 0.0, vb = 0.0, vc = 0.0, vd = 0.0;
         for (int i = 0; i < shortest; ++i) {
-            for (int l = 0; l < side_by_side; ++l) {
-                values[l] += runs[l]->weight * static_cast<double>(value_at(j[l], i));
-            }
+            va += a.run->weight * static_cast<double>(a.first[i * a.stride]);
+            vb += b.run->weight * static_cast<double>(b.first[i * b.stride]);
+            vc += c.run->weight * static_cast<double>(c.first[i * c.stride]);
+            vd += d.run->weight * static_cast<double>(d.first[i * d.stride]);
         }
-        for (int l = 0; l < side_by_side; ++l) {
-            for (int i = shortest; i < runs[l]->count; ++i) {
-                values[l] += runs[l]->weight * static_cast<double>(value_at(j[l], i));
+        const BoxTie* group[4] = {&a, &b, &c, &d};
+        double* values[4] = {&va, &vb, &vc, &vd};
+        for (int l = 0; l < 4; ++l) {
+            const BoxTie& tie = *group[l];
+            double value = *values[l];
+            for (int i = shortest; i < tie.run->count; ++i) {
+                value += tie.run->weight * static_cast<double>(tie.first[i * tie.stride]);
             }
-            target[j[l]] = box_tie_byte(values[l]);
+            target[j[l]] = box_tie_byte(value);
         }
-    }
-    for (; t < ties.size(); ++t) {
-        const int j = ties[t];
-        target[j] = box_run_tie_value(run_of(j), [&](int i) { return value_at(j, i); });
     }
 }
 
