@@ -213,6 +213,29 @@ TEST(BoxReduce, OddSizesAndEdgesGiveFreeImagesBytes) {
     }
 }
 
+// Every target from 1 to 64 (runs of every length the vector sums split
+// differently), on selections at odd offsets touching each edge.
+TEST(BoxReduce, EveryTargetGivesFreeImagesBytes) {
+    const FreeImageBitmap photo = make_photo(photo_width, photo_height);
+    const int w = photo_width;
+    const int h = photo_height;
+    const base::Rect selections[] = {
+        {0, 0, w, h},                                  // the whole picture
+        {w / 4, h / 4, w / 4 + w / 2, h / 4 + h / 2},  // a quarter, as the benchmarks take it
+        {3, 0, w, h - 5},                              // touching the top and right edges
+        {0, 7, w - 11, h},                             // touching the left and bottom edges
+    };
+    for (const Depth depth : depths) {
+        const FreeImageBitmap source = at_depth(photo.get(), depth);
+        for (const base::Rect& selection : selections) {
+            for (int target = 1; target <= 64; ++target) {
+                const Case c{"photo", depth, source.get(), selection, target};
+                EXPECT_EQ("", check(c)) << describe(c);
+            }
+        }
+    }
+}
+
 // Big enough (over 4 MB) for the rows to be split between two threads.
 TEST(BoxReduce, SelectionsSplitBetweenThreadsGiveFreeImagesBytes) {
     const FreeImageBitmap photo = make_photo(1601, 1103);

@@ -180,7 +180,7 @@ void sum_runs_sse2(const std::uint8_t* row, const BoxRun* runs, int run_count, i
 // The same with AVX2 where the processor has it. Its callers pass the next
 // row too: asking for its bytes run by run, between the sums, keeps the
 // memory busy (the processor's own prefetching falls behind, most where a
-// selection's rows are apart), 1.3 times faster on whole rows and on a
+// selection's rows are apart): 1.2 times faster on whole rows, 1.6 on a
 // quarter of the width.
 constexpr int cache_line_bytes = 64;
 
