@@ -54,18 +54,22 @@ constexpr int memory_repetitions = 3;
 
 // The least a reduction has to do: one read of every byte of the selection,
 // on one thread, as fast as this processor reads: AVX2 byte sums into two
-// accumulators, 128 bytes a step (measured faster here than one, four or
-// eight accumulators, aligned loads or prefetching the next row), SSE2 where
-// the processor has no AVX2. The bytes are summed so that no read can be
-// dropped.
+// accumulators, 128 bytes a step, asking for the same bytes of the next row
+// meanwhile (measured faster here than one, four or eight accumulators,
+// aligned loads, asking two or four rows ahead or not at all: without it a
+// quarter selection took 1.6 times as long, a whole picture 1.1 times), SSE2
+// where the processor has no AVX2. The bytes are summed so that no read can
+// be dropped.
 #if defined(__SSE2__)
-__attribute__((target("avx2"))) std::uint64_t sum_row_bytes_avx2(const BYTE* p, int bytes) {
+__attribute__((target("avx2"))) std::uint64_t sum_row_bytes_avx2(const BYTE* p, int bytes, const BYTE* next) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i first = zero;
     __m256i second = zero;
     int i = 0;
     const auto* v = reinterpret_cast<const __m256i*>(p);
     for (; i + 128 <= bytes; i += 128, v += 4) {
+        __builtin_prefetch(next + i);
+        __builtin_prefetch(next + i + 64);
         first = _mm256_add_epi64(first, _mm256_sad_epu8(_mm256_loadu_si256(v), zero));
         second = _mm256_add_epi64(second, _mm256_sad_epu8(_mm256_loadu_si256(v + 1), zero));
         first = _mm256_add_epi64(first, _mm256_sad_epu8(_mm256_loadu_si256(v + 2), zero));
@@ -97,11 +101,13 @@ std::uint64_t sum_row_bytes_sse2(const BYTE* p, int bytes) {
 }
 #endif
 
-std::uint64_t sum_row_bytes(const BYTE* p, int bytes) {
+// `next`: the row read after this one.
+std::uint64_t sum_row_bytes(const BYTE* p, int bytes, const BYTE* next) {
 #if defined(__SSE2__)
     static const bool avx2 = core::box_kernel_available(core::BoxKernel::avx2);
-    return avx2 ? sum_row_bytes_avx2(p, bytes) : sum_row_bytes_sse2(p, bytes);
+    return avx2 ? sum_row_bytes_avx2(p, bytes, next) : sum_row_bytes_sse2(p, bytes);
 #else
+    (void)next;
     std::uint64_t total = 0;
     for (int i = 0; i < bytes; ++i) total += p[i];
     return total;
@@ -112,9 +118,12 @@ std::uint64_t sum_selection_bytes(FIBITMAP* bitmap, const base::Rect& s) {
     const int bytes_per_pixel = static_cast<int>(FreeImage_GetBPP(bitmap)) / 8;
     const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
     const int row_bytes = (s.right - s.left) * bytes_per_pixel;
+    const int end = height - s.top;
     std::uint64_t total = 0;
-    for (int y = height - s.bottom; y < height - s.top; ++y) {
-        total += sum_row_bytes(FreeImage_GetScanLine(bitmap, y) + s.left * bytes_per_pixel, row_bytes);
+    for (int y = height - s.bottom; y < end; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(bitmap, y) + s.left * bytes_per_pixel;
+        const BYTE* next = y + 1 < end ? FreeImage_GetScanLine(bitmap, y + 1) + s.left * bytes_per_pixel : row;
+        total += sum_row_bytes(row, row_bytes, next);
     }
     return total;
 }
