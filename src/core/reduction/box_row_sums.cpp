@@ -203,86 +203,85 @@ __attribute__((target("avx2"))) inline __m256i drop_first_bytes_avx2(__m256i v, 
     return _mm256_and_si256(v, load_avx2(keep_from_table_avx2 + 32 - count));
 }
 
-// B, G, R with 32-byte vectors: vpshufb gathers each 16-byte half's bytes of
-// one channel into 8-byte groups (blue in bytes 0-7 and green in 8-15 of one
-// vector, red in 0-7 of another) and vpsadbw adds each group into a 64-bit
-// lane, so a lane always holds one channel whatever the phase and the run
-// ends in two additions. Which channel a byte is depends on its offset from
-// the run's start modulo 3 ("phase"); a vector at offset o has phase o % 3
-// in its low half and (o + 16) % 3 in its high half.
-struct TripleShuffles {
-    alignas(32) std::uint8_t blue_green[32];
-    alignas(32) std::uint8_t red[32];
+// B, G, R with 32-byte vectors: vpshufb gathers each 16-byte half's blue
+// bytes into bytes 0-7 and its green ones into 8-15, and vpsadbw adds each
+// group into a 64-bit lane, so a lane always holds one channel whatever the
+// phase; red is what the plain byte sums (vpsadbw of the vector itself) have
+// beyond blue and green, and a run ends in a few additions. Which channel a
+// byte is depends on its offset from the run's start modulo 3 ("phase"); a
+// vector at offset o has phase o % 3 in its low half and (o + 16) % 3 in its
+// high half.
+struct BlueGreenShuffle {
+    alignas(32) std::uint8_t bytes[32];
 };
 
 constexpr std::uint8_t shuffle_zero = 0x80;  // vpshufb writes 0 for this index
 
-constexpr TripleShuffles triple_shuffles(int phase) {
-    TripleShuffles s{};
-    for (int i = 0; i < 32; ++i) s.blue_green[i] = s.red[i] = shuffle_zero;
+constexpr BlueGreenShuffle blue_green_shuffle(int phase) {
+    BlueGreenShuffle s{};
+    for (std::uint8_t& byte : s.bytes) byte = shuffle_zero;
     for (int half = 0; half < 2; ++half) {
         const int half_phase = (phase + 16 * half) % 3;
-        int next[3] = {16 * half, 16 * half + 8, 16 * half};
+        int next[2] = {16 * half, 16 * half + 8};  // where the next blue and green byte go
         for (int k = 0; k < 16; ++k) {
             const int channel = (half_phase + k) % 3;
-            std::uint8_t* target = channel == 2 ? s.red : s.blue_green;
-            target[next[channel]++] = static_cast<std::uint8_t>(k);
+            if (channel < 2) s.bytes[next[channel]++] = static_cast<std::uint8_t>(k);
         }
     }
     return s;
 }
 
-constexpr TripleShuffles triple_phases[3] = {triple_shuffles(0), triple_shuffles(1), triple_shuffles(2)};
+constexpr BlueGreenShuffle blue_green_phases[3] = {blue_green_shuffle(0), blue_green_shuffle(1), blue_green_shuffle(2)};
 
 // Bytes a step of the triple sums takes: a vector of each phase.
 constexpr int triple_step_bytes = 96;
 
 struct TripleSums {
     __m256i blue_green;  // 64-bit lanes: blue, green of the low half, then of the high half
-    __m256i red;         // red, 0, red, 0
+    __m256i bytes;       // 64-bit lanes: every byte
 };
 
-__attribute__((target("avx2"), always_inline)) inline void add_triples(__m256i v, const __m256i (&shuffle)[2],
-                                                                       TripleSums& sums) {
+__attribute__((target("avx2"), always_inline)) inline void add_triples(__m256i v, __m256i shuffle, TripleSums& sums) {
     const __m256i zero = _mm256_setzero_si256();
-    sums.blue_green = _mm256_add_epi64(sums.blue_green, _mm256_sad_epu8(_mm256_shuffle_epi8(v, shuffle[0]), zero));
-    sums.red = _mm256_add_epi64(sums.red, _mm256_sad_epu8(_mm256_shuffle_epi8(v, shuffle[1]), zero));
+    sums.blue_green = _mm256_add_epi64(sums.blue_green, _mm256_sad_epu8(_mm256_shuffle_epi8(v, shuffle), zero));
+    sums.bytes = _mm256_add_epi64(sums.bytes, _mm256_sad_epu8(v, zero));
 }
 
 // `bytes` >= 32.
 __attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(const std::uint8_t* p, int bytes,
                                                                             std::uint32_t* sums) {
-    __m256i shuffles[3][2];
-    for (int phase = 0; phase < 3; ++phase) {
-        shuffles[phase][0] = load_avx2(triple_phases[phase].blue_green);
-        shuffles[phase][1] = load_avx2(triple_phases[phase].red);
-    }
+    const __m256i phase0 = load_avx2(blue_green_phases[0].bytes);
+    const __m256i phase1 = load_avx2(blue_green_phases[1].bytes);
+    const __m256i phase2 = load_avx2(blue_green_phases[2].bytes);
     TripleSums total{_mm256_setzero_si256(), _mm256_setzero_si256()};
     int offset = 0;
     for (; offset + triple_step_bytes <= bytes; offset += triple_step_bytes) {
-        add_triples(load_avx2(p + offset), shuffles[0], total);
-        add_triples(load_avx2(p + offset + 32), shuffles[2], total);
-        add_triples(load_avx2(p + offset + 64), shuffles[1], total);
+        add_triples(load_avx2(p + offset), phase0, total);
+        add_triples(load_avx2(p + offset + 32), phase2, total);
+        add_triples(load_avx2(p + offset + 64), phase1, total);
     }
     if (offset + 32 <= bytes) {
-        add_triples(load_avx2(p + offset), shuffles[0], total);
+        add_triples(load_avx2(p + offset), phase0, total);
         offset += 32;
         if (offset + 32 <= bytes) {
-            add_triples(load_avx2(p + offset), shuffles[2], total);
+            add_triples(load_avx2(p + offset), phase2, total);
             offset += 32;
         }
     }
     // The last partial vector ends on the run's end: 3k - 32 is of phase 1.
     if (offset < bytes) {
         const int start = bytes - 32;
-        add_triples(drop_first_bytes_avx2(load_avx2(p + start), offset - start), shuffles[1], total);
+        add_triples(drop_first_bytes_avx2(load_avx2(p + start), offset - start), phase1, total);
     }
     const __m128i blue_green =
         _mm_add_epi64(_mm256_castsi256_si128(total.blue_green), _mm256_extracti128_si256(total.blue_green, 1));
-    const __m128i red = _mm_add_epi64(_mm256_castsi256_si128(total.red), _mm256_extracti128_si256(total.red, 1));
-    sums[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blue_green));
-    sums[1] = static_cast<std::uint32_t>(_mm_extract_epi32(blue_green, 2));
-    sums[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(red));
+    const __m128i all = _mm_add_epi64(_mm256_castsi256_si128(total.bytes), _mm256_extracti128_si256(total.bytes, 1));
+    const std::uint32_t blue = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blue_green));
+    const std::uint32_t green = static_cast<std::uint32_t>(_mm_extract_epi32(blue_green, 2));
+    const std::uint32_t every = static_cast<std::uint32_t>(_mm_cvtsi128_si32(all) + _mm_extract_epi32(all, 2));
+    sums[0] = blue;
+    sums[1] = green;
+    sums[2] = every - blue - green;
 }
 
 // Grey: the byte sums of vpsadbw. `bytes` >= 32.
