@@ -16,25 +16,13 @@
 #include "core/reduction/box_row_sums.h"
 #include "core/reduction/box_runs.h"
 #include "core/reduction/run_quotients.h"
+#include "fixed_sequence.h"
 
 namespace {
 
 using core::BoxKernel;
 using core::BoxRun;
-
-// A fixed sequence of numbers, the same with every compiler and library.
-class Sequence {
-public:
-    explicit Sequence(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
-    }
-    int below(int limit) { return static_cast<int>(next() % static_cast<std::uint32_t>(limit)); }
-
-private:
-    std::uint32_t state_;
-};
+using test_support::Sequence;
 
 struct Kernel {
     BoxKernel kernel;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bitmap_difference.h"
+#include "fixed_sequence.h"
 #include "core/free_image_bitmap.h"
 #include "core/reduction/output_rescale.h"
 
@@ -22,20 +23,7 @@ namespace {
 using core::BoxKernel;
 using core::FreeImageBitmap;
 using test_support::bitmap_difference;
-
-// A fixed sequence of numbers, the same with every compiler and library.
-class Sequence {
-public:
-    explicit Sequence(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
-    }
-    int below(int limit) { return static_cast<int>(next() % static_cast<std::uint32_t>(limit)); }
-
-private:
-    std::uint32_t state_;
-};
+using test_support::Sequence;
 
 BYTE clamp_byte(int v) { return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
