@@ -237,33 +237,30 @@ TEST(BoxKernels, QuotientsOfRowsOfRunsMatchThePortableDivision) {
 }
 
 // Ties settled four side by side give what each settled alone gives: any
-// number of ties, runs of different lengths in one group.
+// number of ties, runs of different lengths in one group, ties left waiting
+// until the end.
 TEST(BoxKernels, TiesSettledSideBySideMatchOneAtATime) {
     Sequence random(3);
     const std::vector<BoxRun> runs = core::box_runs(1001, 23);  // runs of 43 and 44 pixels
     constexpr int channels = 3;
     std::vector<std::uint8_t> row(1001 * channels);
     for (std::uint8_t& byte : row) byte = static_cast<std::uint8_t>(random.below(256));
-    const auto tie_of = [&](int j) {
-        const BoxRun& run = runs[static_cast<std::size_t>(j / channels)];
-        return core::BoxTie{&run, row.data() + run.first * channels + j % channels, channels};
-    };
+    core::BoxTieProducts products;
     const int values = static_cast<int>(runs.size()) * channels;
     for (int count = 0; count <= 11; ++count) {
-        std::vector<int> ties;
-        for (int j = random.below(values / 2); j < values && static_cast<int>(ties.size()) < count;
-             j += 1 + random.below(3)) {
-            ties.push_back(j);
-        }
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(values), 0);
-        for (const int j : ties) {
-            const core::BoxTie tie = tie_of(j);
-            expected[static_cast<std::size_t>(j)] =
-                core::box_run_tie_value(*tie.run, [&](int i) { return tie.first[i * tie.stride]; });
-        }
         std::vector<std::uint8_t> settled(static_cast<std::size_t>(values), 0);
-        core::settle_box_ties(ties, tie_of, settled.data());
-        EXPECT_EQ(expected, settled) << ties.size() << " ties";
+        core::BoxTieSettler settler;
+        int added = 0;
+        for (int j = random.below(values / 2); j < values && added < count; j += 1 + random.below(3), ++added) {
+            const BoxRun& run = runs[static_cast<std::size_t>(j / channels)];
+            const std::uint8_t* first = row.data() + run.first * channels + j % channels;
+            expected[static_cast<std::size_t>(j)] =
+                core::box_run_tie_value(run, [&](int i) { return first[i * channels]; });
+            settler.add(core::BoxTie{run.count, products.of(run.weight), first, channels, settled.data() + j});
+        }
+        settler.settle();
+        EXPECT_EQ(expected, settled) << added << " ties";
     }
 }
 

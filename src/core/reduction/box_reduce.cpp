@@ -58,6 +58,8 @@ GreyOrder grey_order(FIBITMAP* bitmap) {
 struct RowScratch {
     std::vector<std::uint32_t> sums;
     std::vector<int> ties;
+    BoxTieProducts products;
+    BoxTieSettler settler;
 };
 
 // The quotients of rows of `values` sums down one run each, by the run's
@@ -92,14 +94,13 @@ void reduce_across(const SourceRows& in, const std::vector<BoxRun>& runs, const 
         const std::uint8_t* next = y + 1 < in.height ? in.row(y + 1) : nullptr;
         sum_box_runs(row, runs.data(), run_count, channels, scratch.sums.data(), kernel, next);
         quotients.divide(scratch.sums.data(), target, scratch.ties, kernel);
-        settle_box_ties(
-            scratch.ties,
-            [&](int j) {
-                const BoxRun& run = runs[static_cast<std::size_t>(j / channels)];
-                return BoxTie{&run, row + run.first * channels + j % channels, channels};
-            },
-            target);
+        for (const int j : scratch.ties) {
+            const BoxRun& run = runs[static_cast<std::size_t>(j / channels)];
+            scratch.settler.add(BoxTie{run.count, scratch.products.of(run.weight),
+                                       row + run.first * channels + j % channels, channels, target + j});
+        }
     }
+    scratch.settler.settle();
 }
 
 // Rows [run.first, run.first + run.count) of `in` reduced down to one row.
@@ -109,12 +110,11 @@ void reduce_down_run(const SourceRows& in, const BoxRun& run, const RunQuotients
     scratch.sums.resize(static_cast<std::size_t>(values));
     sum_box_columns(in.row(run.first), in.pitch, run.count, values, scratch.sums.data(), kernel);
     quotients.divide(scratch.sums.data(), target, scratch.ties, kernel);
-    settle_box_ties(
-        scratch.ties,
-        [&](int j) {
-            return BoxTie{&run, in.row(run.first) + j, in.pitch};
-        },
-        target);
+    for (const int j : scratch.ties) {
+        scratch.settler.add(
+            BoxTie{run.count, scratch.products.of(run.weight), in.row(run.first) + j, in.pitch, target + j});
+    }
+    scratch.settler.settle();
 }
 
 // `in` reduced down to `runs.size()` rows.
