@@ -15,6 +15,8 @@
 
 #include "core/reduction/box_row_sums.h"
 #include "core/reduction/box_runs.h"
+#include "core/reduction/box_tie_products.h"
+#include "core/reduction/box_tie_settler.h"
 #include "core/reduction/run_quotients.h"
 #include "fixed_sequence.h"
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/reduction/box_runs.h"
+#include "core/reduction/box_tie_products.h"
+#include "core/reduction/box_tie_settler.h"
 #include "core/reduction/run_quotients.h"
 #include "core/parallel_job.h"
 
