@@ -97,6 +97,7 @@ fuzz: fuzz-deps
 
 # The frame benchmark needs an X display: a virtual one when there is none.
 bench: test-deps build-all
+	./scripts/fetch-quality-photos $(BUILD_DIR)/quality-photos
 	@if [ -n "$$DISPLAY" ]; then ./$(BUILD_DIR)/tessora_bench; \
 	else xvfb-run -a -s '-screen 0 1024x768x24' ./$(BUILD_DIR)/tessora_bench; fi
 	./bench/idle-cpu $(BUILD_DIR)

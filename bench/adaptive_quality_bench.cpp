@@ -1,6 +1,7 @@
 // Target/adaptive_error_vs_libimagequant: how well the adaptive palette
 // stands for a result's colours, against libimagequant's palette of the same
-// size. For ten 64 x 64 results (box-filtered from photo-like pictures) and
+// size. For the 64 x 64 results (box-filtered) of the ten quality photos (or
+// of generated photo-like pictures when they were not fetched) and
 // 4, 8, 16 and 32 colours, the error is the mean OKLab distance from each
 // pixel to the colour it is mapped to without dithering; the ratio is ours
 // over libimagequant's, for the size where we fare worst.
@@ -20,6 +21,7 @@
 #include "core/reduction/output_rescale.h"
 #include "core/reduction/rgba_pixels.h"
 #include "photo_like.h"
+#include "quality_photos.h"
 
 #if defined(TESSORA_BENCH_IMAGEQUANT)
 #include <libimagequant.h>
@@ -45,15 +47,32 @@ struct LiqResultFree {
     void operator()(liq_result* result) const { liq_result_destroy(result); }
 };
 
-std::vector<core::RgbaPixels> results() {
+core::RgbaPixels result_of(FIBITMAP* picture) {
+    const base::Rect whole{0, 0, static_cast<int>(FreeImage_GetWidth(picture)),
+                           static_cast<int>(FreeImage_GetHeight(picture))};
+    const core::FreeImageBitmap small = core::scale_selection(picture, whole, result_size, result_size);
+    return core::rgba_pixels_of(small.get());
+}
+
+// The results of the quality photos (scripts/fetch-quality-photos) when they
+// are there, else of as many generated photo-like pictures; `source` says which.
+std::vector<core::RgbaPixels> results(std::string& source) {
     std::vector<core::RgbaPixels> made;
+    for (const auto& path : bench::quality_photo_paths()) {
+        const core::FreeImageBitmap photo = bench::load_quality_photo(path);
+        if (photo) made.push_back(result_of(photo.get()));
+    }
+    if (!made.empty()) {
+        source = std::to_string(made.size()) + " photos of " + bench::quality_photo_folder().string();
+        return made;
+    }
     for (int i = 0; i < picture_count; ++i) {
         const core::FreeImageBitmap picture =
             bench::photo_like_picture(picture_size, 1000u + static_cast<std::uint32_t>(i));
-        const core::FreeImageBitmap small =
-            core::scale_selection(picture.get(), {0, 0, picture_size, picture_size}, result_size, result_size);
-        made.push_back(core::rgba_pixels_of(small.get()));
+        made.push_back(result_of(picture.get()));
     }
+    source =
+        std::to_string(picture_count) + " generated photo-like pictures (no photos: run scripts/fetch-quality-photos)";
     return made;
 }
 
@@ -99,7 +118,8 @@ double imagequant_error(const core::RgbaPixels& pixels, int size) {
 }
 
 void BM_Target_adaptive_error_vs_libimagequant(benchmark::State& state) {
-    const std::vector<core::RgbaPixels> pictures = results();
+    std::string source;
+    const std::vector<core::RgbaPixels> pictures = results(source);
     double worst = 0.0;
     std::string lines;
     for (auto _ : state) {
@@ -118,7 +138,7 @@ void BM_Target_adaptive_error_vs_libimagequant(benchmark::State& state) {
             char line[200];
             std::snprintf(line, sizeof line,
                           "  %2d colours: mean OKLab error ours %.5f  libimagequant %.5f  ratio %.3f\n", size,
-                          ours / picture_count, theirs / picture_count, ratio);
+                          ours / pictures.size(), theirs / pictures.size(), ratio);
             lines += line;
         }
     }
@@ -127,7 +147,8 @@ void BM_Target_adaptive_error_vs_libimagequant(benchmark::State& state) {
     char line[200];
     std::snprintf(line, sizeof line, "%-33s worst ratio %.3f  goal <= %.2f: %s\n",
                   "Target/adaptive_error_vs_libimagequant", worst, error_goal, worst <= error_goal ? "met" : "MISSED");
-    bench::set_summary_lines("Target/adaptive_error_vs_libimagequant", line + lines);
+    bench::set_summary_lines("Target/adaptive_error_vs_libimagequant",
+                             line + ("  64 x 64 results of " + source + "\n") + lines);
 }
 
 BENCHMARK(BM_Target_adaptive_error_vs_libimagequant)

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "editor/image_document.h"
@@ -39,7 +40,10 @@ PeakMemory measure_load_in_child(const std::string& path) {
         measured.baseline_kb = status_kilobytes("VmRSS");
         {
             editor::ImageDocument document;
+            const auto start = std::chrono::steady_clock::now();
             measured.loaded = document.load(path) ? 1 : 0;
+            measured.load_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             measured.peak_kb = status_kilobytes("VmHWM");
         }
         const ssize_t written = ::write(channel[1], &measured, sizeof measured);

@@ -80,19 +80,28 @@ int picture_height(int megapixels) {
     }
 }
 
-std::string cached_jpeg_picture(int megapixels, int variant) {
+std::string bench_cache_folder() {
 #ifdef TESSORA_BENCH_CACHE_DIR
     const std::filesystem::path folder = TESSORA_BENCH_CACHE_DIR;
 #else
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessora-bench-pictures";
 #endif
     std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+std::string cached_jpeg_picture(int megapixels, int variant) {
+    return cached_jpeg_picture_sized(picture_width(megapixels), picture_height(megapixels), variant);
+}
+
+std::string cached_jpeg_picture_sized(int width, int height, int variant) {
+    const std::filesystem::path folder = bench_cache_folder();
     const std::string path =
-        (folder / (std::to_string(megapixels) + "mp-" + std::to_string(variant) + ".jpg")).string();
+        (folder / (std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(variant) + ".jpg"))
+            .string();
     if (std::filesystem::is_regular_file(path)) return path;
     std::fprintf(stderr, "writing %s (kept for later runs)\n", path.c_str());
-    const auto picture = make_picture(picture_width(megapixels), picture_height(megapixels), 24,
-                                      static_cast<std::uint32_t>(variant) * 7919u + 1u);
+    const auto picture = make_picture(width, height, 24, static_cast<std::uint32_t>(variant) * 7919u + 1u);
     // Written under another name first, so an interrupted run leaves no
     // half-written picture to be reused.
     const std::string partial = path + ".partial";

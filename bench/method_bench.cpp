@@ -21,6 +21,7 @@
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
+#include "quality_photos.h"
 #include "core/colour/oklab.h"
 #include "core/free_image_bitmap.h"
 #include "core/reduction/cell_grid.h"
@@ -245,16 +246,8 @@ Quality measure(FIBITMAP* photo, core::Method method, const std::vector<core::Ok
     return quality;
 }
 
-std::string photo_folder() {
-    if (const char* folder = std::getenv("TESSORA_QUALITY_PHOTOS")) return folder;
-    return (std::filesystem::path(TESSORA_BENCH_CACHE_DIR).parent_path() / "quality-photos").string();
-}
-
 void BM_Quality_methods(benchmark::State& state) {
-    std::vector<std::filesystem::path> photos;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(photo_folder(), error)) photos.push_back(entry.path());
-    std::sort(photos.begin(), photos.end());
+    const std::vector<std::filesystem::path> photos = bench::quality_photo_paths();
     if (photos.empty()) {
         state.SkipWithError("no photos: run scripts/fetch-quality-photos");
         return;
@@ -276,10 +269,8 @@ void BM_Quality_methods(benchmark::State& state) {
     int perceptual_wins = 0, perceptual_patch_wins = 0;
     for (auto _ : state) {
         for (const auto& path : photos) {
-            const std::string name = path.string();
-            const FreeImageBitmap loaded(FreeImage_Load(FreeImage_GetFileType(name.c_str(), 0), name.c_str(), 0));
-            if (!loaded) continue;
-            const FreeImageBitmap photo(FreeImage_ConvertTo24Bits(loaded.get()));
+            const FreeImageBitmap photo = bench::load_quality_photo(path);
+            if (!photo) continue;
             const int w = static_cast<int>(FreeImage_GetWidth(photo.get()));
             const int h = static_cast<int>(FreeImage_GetHeight(photo.get()));
             std::vector<core::OkLab> lab(static_cast<std::size_t>(w) * h);

@@ -5,28 +5,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
-
 #include "bench_memory.h"
 #include "bench_pictures.h"
 #include "bench_statistics.h"
 #include "bench_summary.h"
 #include "bench_support.h"
+#include "load_references.h"
 #include "core/reduction/box_reduce.h"
 #include "core/free_image_bitmap.h"
 #include "core/picture/load_picture.h"
@@ -230,65 +224,17 @@ void BM_Target_rebuild_24mp_quarter_t64(benchmark::State& state) {
     rebuild_row(state, "Target/rebuild_24mp_quarter_t64", 24, true, 64);
 }
 
-// One libjpeg-turbo decode of the file (read from disk first) with its default,
-// accurate settings into memory of its own: the least a load can do.
-bool decode_with_libjpeg(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_start_decompress(&info);
-    const std::size_t row_bytes = static_cast<std::size_t>(info.output_width) * info.output_components;
-    std::vector<unsigned char> pixels(row_bytes * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + row_bytes * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.data());
-    return true;
-}
-
-// Keeps the other core busy while it lives, so that a load's figure does not
-// hang on a second core being free.
-class BusyCore {
-public:
-    BusyCore()
-        : thread_([this] {
-              while (!stop_.load(std::memory_order_relaxed)) {
-              }
-          }) {}
-    ~BusyCore() {
-        stop_ = true;
-        thread_.join();
-    }
-    BusyCore(const BusyCore&) = delete;
-    BusyCore& operator=(const BusyCore&) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 // The editor's load (read, the one decode, output 0, the preview) against one
 // libjpeg-turbo decode of the same file, with the other core kept busy.
 void BM_Target_load_24mp_jpeg(benchmark::State& state) {
     const std::string path = bench::bench_picture(24, bench::PictureKind::jpeg);
     Times times;
-    const BusyCore busy;
+    const bench::BusyCore busy;
     for (auto _ : state) {
         for (int repetition = 0; repetition < load_repetitions; ++repetition) {
             double cpu_start = thread_cpu_milliseconds();
             Clock::time_point start = Clock::now();
-            if (!decode_with_libjpeg(path)) state.SkipWithError("libjpeg could not decode the picture");
+            if (!bench::decode_with_libjpeg(path)) state.SkipWithError("libjpeg could not decode the picture");
             times.reference.push_back(milliseconds_since(start));
             times.reference_cpu.push_back(thread_cpu_milliseconds() - cpu_start);
             cpu_start = thread_cpu_milliseconds();

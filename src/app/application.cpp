@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/input_state.h"
 #include "base/version.h"
 #include "base/pixel_buffer.h"
+#include "core/files/big_buffer.h"
 #include "core/files/executable_folder.h"
 #include "core/palettes/palette_list.h"
 #include "dialogs/dialog_owner_scope.h"
@@ -37,6 +39,9 @@ constexpr int frame_sleep_ms = 10;
 // How long an idle frame loop waits for input before it looks again whether
 // the screen changed by itself (the status line going away).
 constexpr int idle_wait_ms = 100;
+// After this long with nothing happening, the memory kept for the next load
+// (core/files/big_buffer.h) goes back to the system.
+constexpr auto release_kept_memory_after = std::chrono::seconds(10);
 
 constexpr int exit_after_quit = 0;
 constexpr int exit_without_logo = 1;
@@ -49,6 +54,8 @@ constexpr int exit_after_failure = -1;
 // and what is on screen stays as it is.
 void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
     bool draw = true;
+    auto busy_at = std::chrono::steady_clock::now();
+    bool kept_memory_released = false;
     while (!app.quit) {
         // 1. Draw the editor with its help text, or the start screen, and
         //    present it.
@@ -71,8 +78,14 @@ void run_frame_loop(Application& app, gfx::Window& window, InputState& input) {
         //    until the next event when nothing happens.
         draw = events > 0 || app.screen_changed_by_itself();
         if (draw) {
+            busy_at = std::chrono::steady_clock::now();
+            kept_memory_released = false;
             gfx::sleep_ms(frame_sleep_ms);
         } else {
+            if (!kept_memory_released && std::chrono::steady_clock::now() - busy_at >= release_kept_memory_after) {
+                core::release_kept_big_buffers();
+                kept_memory_released = true;
+            }
             gfx::wait_for_events(idle_wait_ms);
         }
     }
@@ -174,7 +187,7 @@ void Application::open_picture(const std::string& path) {
         last_picture_folder = candidate->picture_folder();
         // The chosen palette stays chosen for the new picture.
         candidate->set_palette(palettes.palette(), palettes.dither());
-        candidate->set_output_settings(settings);
+        candidate->set_style(style);
         // The picture's history starts with the settings it opens with.
         candidate->clear_history();
         set_document(std::move(candidate));

@@ -11,7 +11,7 @@
 #include "app/status_line_view.h"
 #include "editor/editor_view.h"
 #include "editor/image_document.h"
-#include "editor/output_settings.h"
+#include "core/result_style.h"
 #include "editor/palette_cycle.h"
 #include "gfx/canvas.h"
 
@@ -65,8 +65,8 @@ public:
     std::string last_picture_folder;
     // Built-ins only until main() reads the palette folders.
     editor::PaletteCycle palettes;
-    // The other output settings; like the palette, they stay for a new picture.
-    editor::OutputSettings settings;
+    // How the result is made; like the palette, it stays for a new picture.
+    core::ResultStyle style;
     // The folder of the last palette file chosen with O, where its dialog
     // starts; "" before the first (the user's palette folder).
     std::string last_palette_folder;

@@ -15,6 +15,7 @@
 #include "core/palettes/palette_list.h"
 #include "dialogs/dialogs.h"
 #include "editor/image_document.h"
+#include "editor/style_steps.h"
 #include "editor/ui_fonts.h"
 #include "gfx/key_codes.h"
 #include "messages/messages.h"
@@ -47,22 +48,24 @@ void drop_command(Application& app, const InputState& input) {
     app.open_picture(input.dropped_file);
 }
 
-// After an undo or redo the palette keys go on from the picture's palette and dithering.
-void follow_document_palette(Application& app) {
+// After an undo or redo the palette and setting keys go on from the picture's
+// palette, dithering and style.
+void follow_document_settings(Application& app) {
     const core::Pixelation& pixelation = app.document()->pixelation();
     app.palettes.follow(pixelation.palette(), pixelation.dither());
+    app.style = pixelation.style();
 }
 
 // Ctrl+Z undoes; Ctrl+Shift+Z redoes, as Ctrl+Y does.
 void undo_command(Application& app, const InputState& input) {
     if (!input.ctrl) return;
     const bool stepped = input.shift ? app.document()->redo() : app.document()->undo();
-    if (stepped) follow_document_palette(app);
+    if (stepped) follow_document_settings(app);
 }
 
 void redo_command(Application& app, const InputState& input) {
     if (!input.ctrl) return;
-    if (app.document()->redo()) follow_document_palette(app);
+    if (app.document()->redo()) follow_document_settings(app);
 }
 
 void drag_command(Application& app, const InputState& input) {
@@ -117,14 +120,14 @@ void save_command(Application& app, const InputState&) {
     }
 }
 
-// The output settings go to the document together.
-void apply_settings(Application& app) { app.document()->set_output_settings(app.settings); }
+// The style goes to the document in one step.
+void apply_style(Application& app) { app.document()->set_style(app.style); }
 
 // [ and ]: the dithering strength 10 % down or up.
 void dither_strength_command(Application& app, const InputState& input) {
-    if (input.key_hit[keys::left_bracket] != 0) app.settings.step_dither_strength(-1);
-    if (input.key_hit[keys::right_bracket] != 0) app.settings.step_dither_strength(+1);
-    apply_settings(app);
+    if (input.key_hit[keys::left_bracket] != 0) editor::step_dither_strength(app.style, -1);
+    if (input.key_hit[keys::right_bracket] != 0) editor::step_dither_strength(app.style, +1);
+    apply_style(app);
 }
 
 // With Shift a setting key steps the other way.
@@ -132,28 +135,28 @@ int direction(const InputState& input) { return input.shift ? -1 : +1; }
 
 // M, Shift+M: the next or previous reduction method.
 void method_command(Application& app, const InputState& input) {
-    app.settings.step_method(direction(input));
-    apply_settings(app);
+    editor::step_method(app.style, direction(input));
+    apply_style(app);
 }
 
 // K: a square result, or one of the selection's proportions.
 void shape_command(Application& app, const InputState&) {
-    app.settings.toggle_shape();
-    apply_settings(app);
+    editor::toggle_shape(app.style);
+    apply_style(app);
 }
 
 // B, C, V (Shift: down): brightness, contrast and saturation 10 up or down.
 void brightness_command(Application& app, const InputState& input) {
-    app.settings.step_brightness(direction(input));
-    apply_settings(app);
+    editor::step_brightness(app.style, direction(input));
+    apply_style(app);
 }
 void contrast_command(Application& app, const InputState& input) {
-    app.settings.step_contrast(direction(input));
-    apply_settings(app);
+    editor::step_contrast(app.style, direction(input));
+    apply_style(app);
 }
 void saturation_command(Application& app, const InputState& input) {
-    app.settings.step_saturation(direction(input));
-    apply_settings(app);
+    editor::step_saturation(app.style, direction(input));
+    apply_style(app);
 }
 
 // O: a palette file chosen in the system's dialog joins the palette list and

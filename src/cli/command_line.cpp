@@ -137,8 +137,9 @@ std::optional<std::string> check(const ExportOptions& options) {
     }
     if (options.output && options.output->empty()) return texts::empty_output();
     if (options.jobs < 1) return texts::bad_jobs(options.jobs);
-    if (options.dither_strength < core::min_dither_strength || options.dither_strength > core::max_dither_strength) {
-        return texts::bad_dither_strength(options.dither_strength);
+    if (options.style.dither_strength < core::min_dither_strength ||
+        options.style.dither_strength > core::max_dither_strength) {
+        return texts::bad_dither_strength(options.style.dither_strength);
     }
     return std::nullopt;
 }
@@ -176,9 +177,10 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
     std::string dither = core::dither_id(options.dither);
     exporter->add_option("--palette", options.palette, texts::palette_option)->type_name("NAME|FILE");
     exporter->add_option("--dither", dither, texts::dither_option)->type_name("MODE");
-    exporter->add_option("--dither-strength", options.dither_strength, texts::dither_strength_option)->type_name("N");
-    std::string shape = core::shape_id(options.shape);
-    std::string method = core::method_id(options.method);
+    exporter->add_option("--dither-strength", options.style.dither_strength, texts::dither_strength_option)
+        ->type_name("N");
+    std::string shape = core::shape_id(options.style.shape);
+    std::string method = core::method_id(options.style.method);
     exporter->add_option("--shape", shape, texts::shape_option)->type_name("square|keep");
     exporter->add_option("--method", method, texts::method_option)->type_name("METHOD");
     struct Adjustment {
@@ -188,9 +190,9 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
         std::string text;
     };
     Adjustment adjustments[] = {
-        {"--brightness", texts::brightness_option, &options.colours.brightness, "0"},
-        {"--contrast", texts::contrast_option, &options.colours.contrast, "0"},
-        {"--saturation", texts::saturation_option, &options.colours.saturation, "0"},
+        {"--brightness", texts::brightness_option, &options.style.colours.brightness, "0"},
+        {"--contrast", texts::contrast_option, &options.style.colours.contrast, "0"},
+        {"--saturation", texts::saturation_option, &options.style.colours.saturation, "0"},
     };
     for (Adjustment& adjustment : adjustments) {
         exporter->add_option(adjustment.option, adjustment.text, adjustment.help)->type_name("N");
@@ -251,13 +253,13 @@ Command parse_command_line(const std::vector<std::string>& args, int default_job
         return UsageError{texts::usage_error_text(texts::unknown_dither(dither, known))};
     }
     if (const auto chosen = core::shape_by_name(shape)) {
-        options.shape = *chosen;
+        options.style.shape = *chosen;
     } else {
         return UsageError{
             texts::usage_error_text(texts::unknown_shape(shape, ids_of(core::all_shapes(), core::shape_id)))};
     }
     if (const auto chosen = core::method_by_name(method)) {
-        options.method = *chosen;
+        options.style.method = *chosen;
     } else {
         return UsageError{
             texts::usage_error_text(texts::unknown_method(method, ids_of(core::all_methods(), core::method_id)))};

@@ -6,11 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/colour/colour_adjustments.h"
 #include "core/colour/dither.h"
 #include "core/pixelation.h"
-#include "core/reduction/reduction_method.h"
-#include "core/reduction/result_shape.h"
+#include "core/result_style.h"
 #include "base/geometry.h"
 
 namespace cli {
@@ -38,10 +36,8 @@ struct ExportOptions {
     std::optional<std::uint64_t> memory;
     std::string palette = "off";
     core::Dither dither = core::Dither::none;
-    int dither_strength = core::max_dither_strength;
-    core::Shape shape = core::Shape::square;
-    core::Method method = core::Method::box;
-    core::ColourAdjustments colours;
+    // --method, --shape, --brightness, --contrast, --saturation and --dither-strength.
+    core::ResultStyle style;
 };
 
 // --help or --version: text for the standard output, exit code 0.

@@ -34,24 +34,19 @@ core::Result<ExportDone, std::string> export_picture(const PlannedExport& planne
     pixelation.set_selection_and_target_size(selection, size);
     if (changes && pixelation.version() == version) return std::string(messages::command_line::out_of_memory);
 
-    // Then how the result is made: each setting that differs from the
-    // default is a rebuild, which must show in the version.
-    const auto rebuilt = [&](bool differs, auto set) {
-        const std::uint64_t before = pixelation.version();
-        set();
-        return !differs || pixelation.version() != before;
-    };
-    if (!rebuilt(settings.shape != pixelation.shape(), [&] { pixelation.set_shape(settings.shape); }) ||
-        !rebuilt(settings.method != pixelation.method(), [&] { pixelation.set_method(settings.method); }) ||
-        !rebuilt(settings.colours != pixelation.colour_adjustments(),
-                 [&] { pixelation.set_colour_adjustments(settings.colours); })) {
-        return std::string(messages::command_line::out_of_memory);
-    }
+    // Then how the result is made, in one step: a style that differs in more
+    // than the strength is a rebuild, which must show in the version.
+    const core::ResultStyle& style = settings.style;
+    const core::ResultStyle& current = pixelation.style();
+    const bool restyled =
+        style.method != current.method || style.shape != current.shape || style.colours != current.colours;
+    const std::uint64_t before_style = pixelation.version();
+    pixelation.set_style(style);
+    if (restyled && pixelation.version() == before_style) return std::string(messages::command_line::out_of_memory);
 
     // After the selection and size, dithering before palette, as the
     // editor's set_palette does: one more rebuild at most, with a palette.
     pixelation.set_dither(settings.dither);
-    pixelation.set_dither_strength(settings.dither_strength);
     const std::uint64_t before_palette = pixelation.version();
     pixelation.set_palette(settings.palette);
     if (settings.palette && pixelation.version() == before_palette) {

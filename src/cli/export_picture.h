@@ -4,13 +4,11 @@
 #include <string>
 
 #include "cli/export_plan.h"
-#include "core/colour/colour_adjustments.h"
 #include "core/colour/dither.h"
 #include "core/palettes/palette.h"
 #include "core/pixelation.h"
-#include "core/reduction/reduction_method.h"
-#include "core/reduction/result_shape.h"
 #include "core/result.h"
+#include "core/result_style.h"
 #include "base/geometry.h"
 
 namespace cli {
@@ -23,10 +21,7 @@ struct ExportSettings {
     // None: the box filter's own colours.
     std::optional<core::PaletteChoice> palette;
     core::Dither dither = core::Dither::none;
-    int dither_strength = core::max_dither_strength;
-    core::Shape shape = core::Shape::square;
-    core::Method method = core::Method::box;
-    core::ColourAdjustments colours;
+    core::ResultStyle style;
 };
 
 // Exports one picture the way the program's S does: FreeImage's decode only,

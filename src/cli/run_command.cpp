@@ -88,10 +88,7 @@ int run_export(const ExportOptions& options, std::ostream& err, bool terminal) {
     settings.size = options.size;
     settings.palette = std::move(palette.value());
     settings.dither = options.dither;
-    settings.dither_strength = options.dither_strength;
-    settings.shape = options.shape;
-    settings.method = options.method;
-    settings.colours = options.colours;
+    settings.style = options.style;
     if (options.jobs > default_job_count()) err << messages::command_line::more_jobs_than_cores(default_job_count());
     const Interruption interruption;
     const std::uint64_t memory = options.memory ? *options.memory : default_memory_budget();

@@ -3,26 +3,21 @@
 #include <optional>
 
 #include "base/geometry.h"
-#include "core/colour/colour_adjustments.h"
 #include "core/colour/dither.h"
 #include "core/palettes/palette.h"
-#include "core/reduction/reduction_method.h"
-#include "core/reduction/result_shape.h"
+#include "core/result_style.h"
 
 namespace core {
 
 // Everything the outputs are made from besides the picture itself: the state
-// an undo step takes back. A new output setting is one field here, one line
-// in Pixelation::output_settings and one in Pixelation::restore.
+// an undo step takes back. A new output setting is one field here (or in
+// ResultStyle) and its place in Pixelation.
 struct OutputSettings {
     base::Rect selection;
     int target_size = 0;
     std::optional<PaletteChoice> palette;
     Dither dither = Dither::none;
-    int dither_strength = max_dither_strength;
-    Shape shape = Shape::square;
-    Method method = Method::box;
-    ColourAdjustments colours;
+    ResultStyle style;
 };
 
 bool operator==(const OutputSettings& x, const OutputSettings& y);

@@ -1,5 +1,7 @@
 #include "core/pixelation.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "core/palettes/adaptive_palette.h"
@@ -68,40 +70,55 @@ void Pixelation::set_dither(Dither dither) {
 }
 
 void Pixelation::set_dither_strength(int strength) {
-    if (strength < min_dither_strength) strength = min_dither_strength;
-    if (strength > max_dither_strength) strength = max_dither_strength;
-    if (strength == dither_strength_) return;
-    dither_strength_ = strength;
+    strength = std::clamp(strength, min_dither_strength, max_dither_strength);
+    if (strength == style_.dither_strength) return;
+    style_.dither_strength = strength;
     if (palette_) rebuild();
 }
 
 int Pixelation::result_width() const {
-    return result_size(selection_.right - selection_.left, selection_.bottom - selection_.top, target_size_, shape_)
+    return result_size(selection_.right - selection_.left, selection_.bottom - selection_.top, target_size_,
+                       style_.shape)
         .width;
 }
 
 int Pixelation::result_height() const {
-    return result_size(selection_.right - selection_.left, selection_.bottom - selection_.top, target_size_, shape_)
+    return result_size(selection_.right - selection_.left, selection_.bottom - selection_.top, target_size_,
+                       style_.shape)
         .height;
 }
 
 void Pixelation::set_shape(Shape shape) {
-    if (shape == shape_) return;
-    shape_ = shape;
+    if (shape == style_.shape) return;
+    style_.shape = shape;
     rebuild();
 }
 
 void Pixelation::set_method(Method method) {
-    if (method == method_) return;
-    method_ = method;
+    if (method == style_.method) return;
+    style_.method = method;
     rebuild();
 }
 
 bool Pixelation::set_colour_adjustments(const ColourAdjustments& adjustments) {
     if (!adjustments.is_valid()) return false;
-    if (adjustments == colour_adjustments_) return true;
-    colour_adjustments_ = adjustments;
+    if (adjustments == style_.colours) return true;
+    style_.colours = adjustments;
     rebuild();
+    return true;
+}
+
+bool Pixelation::set_style(ResultStyle style) {
+    if (!style.colours.is_valid()) return false;
+    style.dither_strength = std::clamp(style.dither_strength, min_dither_strength, max_dither_strength);
+    if (style == style_) return true;
+    // Only the palette step reads the strength: without a palette a change of
+    // it alone leaves the outputs as they are.
+    const bool result_changes =
+        style.method != style_.method || style.shape != style_.shape || style.colours != style_.colours;
+    const bool rebuilds = result_changes || palette_;
+    style_ = style;
+    if (rebuilds) rebuild();
     return true;
 }
 
@@ -111,10 +128,7 @@ OutputSettings Pixelation::output_settings() const {
     settings.target_size = target_size_;
     settings.palette = palette_;
     settings.dither = dither_;
-    settings.dither_strength = dither_strength_;
-    settings.shape = shape_;
-    settings.method = method_;
-    settings.colours = colour_adjustments_;
+    settings.style = style_;
     return settings;
 }
 
@@ -124,16 +138,13 @@ void Pixelation::restore(const OutputSettings& settings) {
     target_size_ = settings.target_size;
     palette_ = settings.palette;
     dither_ = settings.dither;
-    dither_strength_ = settings.dither_strength;
-    shape_ = settings.shape;
-    method_ = settings.method;
-    colour_adjustments_ = settings.colours;
+    style_ = settings.style;
     rebuild();
 }
 
 void Pixelation::rebuild() {
     FreeImageBitmap output0 = adjust_colours(
-        reduce_selection(picture_.get(), selection_, result_width(), result_height(), method_), colour_adjustments_);
+        reduce_selection(picture_.get(), selection_, result_width(), result_height(), style_.method), style_.colours);
     if (!palette_) {
         if (install(std::move(output0), false)) {
             palette_colours_.clear();
@@ -147,7 +158,7 @@ void Pixelation::rebuild() {
     const RgbaPixels pixels = rgba_pixels_of(output0.get());
     std::vector<Rgb8> colours =
         palette_->is_adaptive() ? adaptive_palette(pixels, palette_->adaptive_size) : palette_->palette.colours;
-    FreeImageBitmap indexed = quantize(pixels, colours, dither_, dither_strength_);
+    FreeImageBitmap indexed = quantize(pixels, colours, dither_, style_.dither_strength);
     if (!indexed) return;
     const int entries = used_palette_entries(indexed.get(), static_cast<int>(colours.size()));
     if (install(std::move(indexed), true)) {

@@ -11,6 +11,7 @@
 #include "core/free_image_bitmap.h"
 #include "core/output_settings.h"
 #include "core/palettes/palette.h"
+#include "core/result_style.h"
 #include "core/reduction/reduction_method.h"
 #include "core/reduction/result_shape.h"
 #include "base/geometry.h"
@@ -78,7 +79,7 @@ public:
     // How much of the dithering is applied, 0..100 % (0 maps as Dither::none
     // does); values outside are clamped. Rebuilds as set_dither does.
     void set_dither_strength(int strength);
-    int dither_strength() const { return dither_strength_; }
+    int dither_strength() const { return style_.dither_strength; }
     // The colours of the outputs' palette (for an adaptive palette, the ones
     // found for this result); empty while no palette is on.
     const std::vector<Rgb8>& palette_colours() const { return palette_colours_; }
@@ -91,11 +92,18 @@ public:
     // rebuilds the outputs on a change and does nothing otherwise;
     // adjustments out of range are refused (nothing changes).
     void set_shape(Shape shape);
-    Shape shape() const { return shape_; }
+    Shape shape() const { return style_.shape; }
     void set_method(Method method);
-    Method method() const { return method_; }
+    Method method() const { return style_.method; }
     bool set_colour_adjustments(const ColourAdjustments& adjustments);
-    const ColourAdjustments& colour_adjustments() const { return colour_adjustments_; }
+    const ColourAdjustments& colour_adjustments() const { return style_.colours; }
+
+    // The four above and the dithering strength in one step, with one rebuild
+    // at most (none when only the strength changes and no palette is on).
+    // Adjustments out of range are refused (false, nothing changes); the
+    // strength is clamped as set_dither_strength clamps it.
+    bool set_style(ResultStyle style);
+    const ResultStyle& style() const { return style_; }
 
     // All the settings at once, as one value (an editor's undo history keeps them).
     OutputSettings output_settings() const;
@@ -120,12 +128,9 @@ private:
     int picture_height_ = 0;
     base::Rect selection_;
     int target_size_ = initial_target_size;
-    Shape shape_ = Shape::square;
-    Method method_ = Method::box;
-    ColourAdjustments colour_adjustments_;
+    ResultStyle style_;
     std::optional<PaletteChoice> palette_;
     Dither dither_ = Dither::none;
-    int dither_strength_ = max_dither_strength;
     std::vector<Rgb8> palette_colours_;
     int palette_entries_ = 0;
     std::array<FreeImageBitmap, output_count> outputs_;

@@ -117,12 +117,9 @@ void ImageDocument::set_palette(const std::optional<core::PaletteChoice>& palett
     });
 }
 
-void ImageDocument::set_output_settings(const OutputSettings& settings) {
+void ImageDocument::set_style(const core::ResultStyle& style) {
     if (!pixelation_) return;
-    pixelation_->set_dither_strength(settings.dither_strength);
-    pixelation_->set_method(settings.method);
-    pixelation_->set_shape(settings.shape);
-    pixelation_->set_colour_adjustments(settings.adjustments);
+    record_change([&] { pixelation_->set_style(style); });
 }
 
 void ImageDocument::select_by_drag(base::Point press, base::Point release) {

@@ -12,9 +12,9 @@
 #include "core/picture/load_failure.h"
 #include "core/picture/load_picture.h"
 #include "core/output_settings.h"
+#include "core/result_style.h"
 #include "core/pixelation.h"
 #include "core/result.h"
-#include "editor/output_settings.h"
 #include "editor/preview_mapping.h"
 #include "editor/settings_history.h"
 
@@ -61,9 +61,9 @@ public:
     // The palette step (P, Shift+P, D): nothing for none. Rebuilds the
     // outputs only when something changed.
     void set_palette(const std::optional<core::PaletteChoice>& palette, core::Dither dither);
-    // The output settings ([ ] and the other setting keys), all at once.
+    // The result's style ([ ] and the other setting keys), all at once.
     // Rebuilds the outputs only when something changed.
-    void set_output_settings(const OutputSettings& settings);
+    void set_style(const core::ResultStyle& style);
 
     // Every change above that changes the output settings is a step of this
     // picture's history (the zoom is the view's and is not). Undo and redo

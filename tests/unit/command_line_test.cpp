@@ -157,7 +157,7 @@ TEST(CommandLine, PaletteAndDitherOptions) {
         ASSERT_NE(options, nullptr) << line;
         EXPECT_EQ(options->palette, c.palette) << line;
         EXPECT_EQ(options->dither, c.dither) << line;
-        EXPECT_EQ(options->dither_strength, c.strength) << line;
+        EXPECT_EQ(options->style.dither_strength, c.strength) << line;
         EXPECT_EQ(options->pictures, std::vector<std::string>{"a.jpg"}) << line;
     }
 }
@@ -355,11 +355,11 @@ TEST(CommandLine, ShapeMethodAndColourOptions) {
         if (const auto* usage = std::get_if<cli::UsageError>(&command)) ADD_FAILURE() << line << ": " << usage->text;
         const auto* options = std::get_if<cli::ExportOptions>(&command);
         ASSERT_NE(options, nullptr) << line;
-        EXPECT_EQ(options->shape, c.shape) << line;
-        EXPECT_EQ(options->method, c.method) << line;
-        EXPECT_EQ(options->colours.brightness, c.colours.brightness) << line;
-        EXPECT_EQ(options->colours.contrast, c.colours.contrast) << line;
-        EXPECT_EQ(options->colours.saturation, c.colours.saturation) << line;
+        EXPECT_EQ(options->style.shape, c.shape) << line;
+        EXPECT_EQ(options->style.method, c.method) << line;
+        EXPECT_EQ(options->style.colours.brightness, c.colours.brightness) << line;
+        EXPECT_EQ(options->style.colours.contrast, c.colours.contrast) << line;
+        EXPECT_EQ(options->style.colours.saturation, c.colours.saturation) << line;
         EXPECT_EQ(options->pictures, std::vector<std::string>{"a.jpg"}) << line;
     }
 }

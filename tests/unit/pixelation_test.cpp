@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/palettes/builtin_palettes.h"
 #include "document_test_support.h"
 
 namespace {
@@ -121,3 +122,53 @@ TEST(Pixelation, SelectionAndSizeTogetherRebuildAtMostOnce) {
 }
 
 }  // namespace
+
+// The style in one step: a rebuild only when the result changes, the strength
+// alone only while a palette is on, adjustments out of range refused whole.
+TEST(Pixelation, StyleInOneStepRebuildsAtMostOnce) {
+    struct Step {
+        const char* name;
+        core::ResultStyle style;
+        bool accepted;
+        bool rebuilds;
+    };
+    core::ResultStyle dominant;
+    dominant.method = core::Method::dominant;
+    core::ResultStyle kept_and_brighter = dominant;
+    kept_and_brighter.shape = core::Shape::keep;
+    kept_and_brighter.colours.brightness = 20;
+    core::ResultStyle weaker = kept_and_brighter;
+    weaker.dither_strength = 40;
+    core::ResultStyle too_bright = weaker;
+    too_bright.colours.brightness = 101;
+    core::ResultStyle over_full = weaker;
+    over_full.dither_strength = 130;
+    const Step steps[] = {
+        {"the default style", {}, true, false},
+        {"another method", dominant, true, true},
+        {"shape and brightness together", kept_and_brighter, true, true},
+        {"the strength alone, no palette", weaker, true, false},
+        {"brightness out of range", too_bright, false, false},
+        {"a strength over 100 %, clamped", over_full, true, false},
+    };
+    core::Pixelation pixelation = make_pixelation(120, 90);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t version = pixelation.version();
+        const core::ResultStyle before = pixelation.style();
+        EXPECT_EQ(pixelation.set_style(step.style), step.accepted);
+        EXPECT_EQ(pixelation.version(), version + (step.rebuilds ? 1 : 0));
+        if (!step.accepted) {
+            EXPECT_TRUE(pixelation.style() == before);
+        }
+    }
+    EXPECT_EQ(pixelation.dither_strength(), core::max_dither_strength);
+    EXPECT_EQ(pixelation.shape(), core::Shape::keep);
+    EXPECT_EQ(pixelation.colour_adjustments().brightness, 20);
+
+    // With a palette on, the strength alone is a rebuild.
+    pixelation.set_palette(core::builtin_palettes()[1]);
+    const std::uint64_t version = pixelation.version();
+    EXPECT_TRUE(pixelation.set_style(weaker));
+    EXPECT_EQ(pixelation.version(), version + 1);
+}

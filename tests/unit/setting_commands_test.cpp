@@ -14,6 +14,7 @@
 #include "app/input_state.h"
 #include "command_test_support.h"
 #include "editor/palette_layout.h"
+#include "editor/style_steps.h"
 #include "gfx/key_codes.h"
 #include "messages/messages.h"
 
@@ -94,7 +95,7 @@ TEST_F(SettingCommands, BracketsStepTheDitheringStrengthWithinItsRange) {
     for (const Step& step : steps) {
         for (int i = 0; i < step.times; ++i) press(press_keys({step.key}));
         EXPECT_EQ(pixelation().dither_strength(), step.strength) << "after " << step.times << " x key " << step.key;
-        EXPECT_EQ(app.settings.dither_strength, step.strength);
+        EXPECT_EQ(app.style.dither_strength, step.strength);
     }
 }
 
@@ -272,15 +273,15 @@ TEST(SettingLines, OnlySettingsAwayFromTheirDefaultsGetALine) {
     ScratchFolder folder;
     auto document = command_test::load_test_document(folder, 40, 30);
     EXPECT_TRUE(messages::changed_setting_lines(document->pixelation()).empty());
-    editor::OutputSettings settings;
-    settings.step_dither_strength(-3);
-    document->set_output_settings(settings);
-    settings.step_method(1);
-    settings.toggle_shape();
-    settings.step_brightness(2);
-    settings.step_contrast(-1);
-    settings.step_saturation(1);
-    document->set_output_settings(settings);
+    core::ResultStyle style;
+    editor::step_dither_strength(style, -3);
+    document->set_style(style);
+    editor::step_method(style, 1);
+    editor::toggle_shape(style);
+    editor::step_brightness(style, 2);
+    editor::step_contrast(style, -1);
+    editor::step_saturation(style, 1);
+    document->set_style(style);
     const std::vector<std::string> expected = {"Strength 70 %  [ ]", "Method: dominant  M", "Shape: kept  K",
                                                "Brightness +20  B",  "Contrast -10  C",     "Saturation +10  V"};
     EXPECT_EQ(messages::changed_setting_lines(document->pixelation()), expected);

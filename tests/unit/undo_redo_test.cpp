@@ -57,9 +57,10 @@ protected:
                 ASSERT_LT(static_cast<std::size_t>(frame.state), seen.size());
                 EXPECT_EQ(settings(), seen[static_cast<std::size_t>(frame.state)]);
             }
-            // P and D go on from what the picture shows.
+            // P, D and the setting keys go on from what the picture shows.
             EXPECT_TRUE(app.palettes.palette() == app.document()->pixelation().palette());
             EXPECT_EQ(app.palettes.dither(), app.document()->pixelation().dither());
+            EXPECT_TRUE(app.style == app.document()->pixelation().style());
         }
     }
 
@@ -107,6 +108,25 @@ TEST_F(UndoRedo, PaletteKeysGoOnFromTheUndonePalette) {
           {"undo", {keys::z}, true, false, 1},
           {"P again", {keys::p}, false, false, 2}});
     EXPECT_TRUE(app.document()->pixelation().palette() == core::builtin_palettes()[1]);
+}
+
+// The method, shape, colour and strength keys are steps too; after an undo
+// the next M goes on from the method shown, not from the one undone.
+TEST_F(UndoRedo, SettingKeysAreStepsAndGoOnFromTheUndoneSetting) {
+    play({
+        {"grow", {keys::keypad_plus}, false, false, fresh},       // 1
+        {"method", {keys::m}, false, false, fresh},               // 2
+        {"shape", {keys::k}, false, false, fresh},                // 3
+        {"brightness", {keys::b}, false, false, fresh},           // 4
+        {"strength", {keys::left_bracket}, false, false, fresh},  // 5
+        {"undo strength", {keys::z}, true, false, 4},
+        {"undo brightness", {keys::z}, true, false, 3},
+        {"undo shape", {keys::z}, true, false, 2},
+        {"undo method", {keys::z}, true, false, 1},
+        {"M again", {keys::m}, false, false, 2},
+        {"undo M", {keys::z}, true, false, 1},
+        {"undo the growth", {keys::z}, true, false, 0},
+    });
 }
 
 TEST_F(UndoRedo, KeepsAtLeastAHundredSteps) {

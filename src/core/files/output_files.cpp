@@ -37,9 +37,12 @@ Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation
     std::vector<FileFailure> failures;
     for (int i = 0; i < Pixelation::output_count; ++i) {
         const std::string name = output_file_name(files_base, i);
-        const auto written = write_png_file(pixelation.output(i), name, pixelation.palette_entries());
+        const auto written =
+            write_png_file(pixelation.output(i), name, pixelation.palette_entries(), FolderFlush::by_caller);
         if (!written) failures.push_back({name, written.error()});
     }
+    // The five new entries of the folder reach the disk together.
+    if (failures.size() < static_cast<std::size_t>(Pixelation::output_count)) flush_folder(base::folder_of(files_base));
     if (!failures.empty()) return failures;
     return Done{};
 }

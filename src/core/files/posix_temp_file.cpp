@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -21,22 +24,38 @@ const char* const temp_name_random_part = "XXXXXX";
 // Permissions of a new file before the umask, as fopen would create it.
 constexpr mode_t new_file_mode = 0666;
 
-// mkstemp creates 0600; the saved picture gets the usual permissions instead.
-int give_usual_permissions(int fd) {
+// The process's umask, read without changing it where the system shows it
+// (Linux 4.7 on): setting it to read it would race with another thread
+// writing a file meanwhile.
+mode_t current_umask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string field = "Umask:";
+    while (std::getline(status, line)) {
+        if (line.compare(0, field.size(), field) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + field.size(), nullptr, 8));
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
+    return mask;
+}
+
+// mkstemp creates 0600; the saved picture gets the usual permissions instead.
+int give_usual_permissions(int fd) {
+    static const mode_t mask = current_umask();
     return ::fchmod(fd, new_file_mode & ~mask) == 0 ? 0 : errno;
 }
 
-// Makes the rename itself durable: the folder's entry reaches the disk.
+}  // namespace
+
+// Makes a rename itself durable: the folder's entry reaches the disk.
 void flush_folder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 TempFile::TempFile(const std::string& folder) : folder_(folder) {
     remove_stale_temp_files(folder);
@@ -84,10 +103,10 @@ int TempFile::flush_and_close() {
     return result == 0 ? 0 : errno;
 }
 
-int TempFile::move_to(const std::string& path) {
+int TempFile::move_to(const std::string& path, FolderFlush flush) {
     if (::rename(path_.c_str(), path.c_str()) != 0) return errno;
     path_.clear();
-    flush_folder(folder_);
+    if (flush == FolderFlush::now) flush_folder(folder_);
     return 0;
 }
 

@@ -6,6 +6,15 @@
 
 namespace core {
 
+// Whether a file's move makes the folder's new entry durable at once, or the
+// caller does that once for several files (flush_folder).
+enum class FolderFlush { now, by_caller };
+
+// Puts a folder's entries (what moves into it changed) on the disk; the folder
+// ends in a separator, or is empty for the current folder. Nothing on Windows,
+// where each move is written through.
+void flush_folder(const std::string& folder);
+
 // A new file next to the one it will replace, written and then moved over it
 // in one step. Every error is an errno value, on every system. Closed and
 // removed on destruction unless it took its final name.
@@ -29,8 +38,9 @@ public:
     // Puts the contents on the disk and closes the file; 0 or the error.
     int flush_and_close();
     // Gives the closed file the name `path`, replacing a file of that name,
-    // durably; 0 or the error.
-    int move_to(const std::string& path);
+    // durably (with FolderFlush::by_caller once the caller flushes the
+    // folder); 0 or the error.
+    int move_to(const std::string& path, FolderFlush flush = FolderFlush::now);
 
 private:
     std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows

@@ -111,7 +111,9 @@ int TempFile::flush_and_close() {
     return closed ? 0 : last_error();
 }
 
-int TempFile::move_to(const std::string& path) {
+void flush_folder(const std::string&) {}
+
+int TempFile::move_to(const std::string& path, FolderFlush) {
     // WRITE_THROUGH returns only once the move itself is on the disk.
     if (!MoveFileExW(base::wide_from_utf8(path_).c_str(), base::wide_from_utf8(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

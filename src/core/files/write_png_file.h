@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/files/temp_file.h"
 #include "core/result.h"
 
 namespace core {
@@ -21,6 +22,9 @@ struct WriteError {
 // nothing at `path` changes and the temporary file is gone. An 8-bit indexed
 // bitmap with `palette_entries` > 0 is written with only its first
 // `palette_entries` palette colours in the file (see shorten_palette_chunk).
-Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path, int palette_entries = 0);
+// The file is encoded in memory and written in one go. With
+// FolderFlush::by_caller the caller flushes the folder after its last file.
+Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path, int palette_entries = 0,
+                                        FolderFlush flush = FolderFlush::now);
 
 }  // namespace core

@@ -84,7 +84,8 @@ void run(Decoder& decoder, const std::uint8_t* bytes, std::size_t size, int widt
         (info.output_components != 1 && info.output_components != 3)) {
         return;
     }
-    result.bitmap.reset(FreeImage_Allocate(width, height, 8 * info.output_components));
+    // In a big buffer, which may be the memory an earlier picture left.
+    result.bitmap = allocate_bitmap_in_big_buffer(width, height, 8 * info.output_components);
     if (!result.bitmap) return;
     if (info.output_components == 1) {
         RGBQUAD* palette = FreeImage_GetPalette(result.bitmap.get());

@@ -1,10 +1,14 @@
 // Reading a picture file: the file is read once and checked, then decoded
-// once for the pixel work. The editor's preview is made from those pixels
-// where the screen decoder is the same library underneath: a JPEG is decoded
-// by libjpeg here exactly as FreeImage would (core/picture/jpeg_decode.h), a
-// PNG by FreeImage (libpng either way). Targa and PCX, whose decoders differ,
-// are still decoded by the screen decoder too, on a second thread, so that a
-// file either one refuses is refused; so are CMYK JPEGs.
+// once for the pixel work. The editor's preview is made from those pixels:
+// a JPEG is decoded by libjpeg here exactly as FreeImage would (core/picture/
+// jpeg_decode.h), a PNG, Targa or PCX by FreeImage, which from a file reads
+// it again piece by piece once the checked bytes went back to the system
+// (core/picture/rereading_decode.h). Targa and PCX
+// files must be readable by the screen decoder too, whose readers differ:
+// its rules are checked row by row first (core/picture/screen_decoder_rules.h).
+// CMYK JPEGs and the few Targa and PCX files FreeImage shows otherwise are
+// still decoded by the screen decoder too, on a second thread, for their
+// preview.
 
 #include "core/picture/load_picture.h"
 
@@ -15,6 +19,7 @@
 #include "core/reduction/output_rescale.h"
 #include "core/parallel_job.h"
 #include "core/picture/bitmap_preview.h"
+#include "core/picture/rereading_decode.h"
 #include "core/picture/decoder_warnings.h"
 #include "core/picture/jpeg_decode.h"
 #include "core/picture/picture_bytes.h"
@@ -24,6 +29,7 @@
 #include "core/reduction/preview_fit.h"
 #include "core/reduction/preview_reduction.h"
 #include "core/picture/read_picture_file.h"
+#include "core/picture/screen_decoder_rules.h"
 #include "base/paths.h"
 
 // The Debian build of FreeImage is a shared library that registers its
@@ -68,6 +74,18 @@ FreeImageDecode decode_with_free_image(const CheckedPicture& picture) noexcept {
     return decode;
 }
 
+// The same decode when nothing else reads the bytes any more: they are given
+// back first and FreeImage reads the file again piece by piece, where it can.
+FreeImageDecode decode_with_free_image_alone(CheckedPicture& picture, FileRereader* again) noexcept {
+    if (again == nullptr || !picture.as_read) return decode_with_free_image(picture);
+    FreeImageDecode decode;
+    const DecoderWarnings warnings;
+    decode.bitmap = decode_rereading(picture.bytes, picture.format, *again);
+    decode.cut_short = warnings.data_ended_early();
+    finish_decode(decode, picture);
+    return decode;
+}
+
 // A JPEG decoded once, as FreeImage would (core/picture/jpeg_decode.h), with
 // its preview; false when it is left to FreeImage (CMYK) and nothing is set.
 bool decode_with_libjpeg(const CheckedPicture& picture, FreeImageDecode& decode, base::PixelBuffer& preview) {
@@ -94,24 +112,27 @@ base::PixelBuffer decode_preview_pixels(const CheckedPicture& picture, const std
     return reduce_for_preview(full_size, fit.rect.width(), fit.rect.height());
 }
 
-}  // namespace
-
-Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
-                                                            PreviewDecoder preview) {
+// The load of bytes read from a file that `again` (may be null) reads again.
+Result<LoadedPicture, LoadFailure> load_read_picture(FileBytes bytes, const std::string& extension,
+                                                     PreviewDecoder preview, FileRereader* again) {
     const FREE_IMAGE_FORMAT format = format_named_by(extension);
     if (format == FIF_UNKNOWN) return LoadFailure{LoadFailureKind::unsupported_format};
     if (static_cast<long long>(bytes.size()) > max_picture_file_bytes) return LoadFailure{LoadFailureKind::too_large};
     auto checked = check_picture_bytes(std::move(bytes), format);
     if (!checked) return checked.error();
-    const CheckedPicture& picture = checked.value();
+    CheckedPicture& picture = checked.value();
+    if (preview != nullptr) {
+        const auto screen_decoder_reads = check_screen_decoder_reads(picture);
+        if (!screen_decoder_reads) return screen_decoder_reads.error();
+    }
 
     FreeImageDecode decode;
     LoadedPicture loaded;
     if (preview == nullptr) {
-        decode = decode_with_free_image(picture);
+        decode = decode_with_free_image_alone(picture, again);
     } else if (picture.format == FIF_JPEG && decode_with_libjpeg(picture, decode, loaded.preview)) {
-    } else if (picture.format == FIF_PNG) {
-        decode = decode_with_free_image(picture);
+    } else if (picture.format != FIF_JPEG && !preview_needs_screen_decoder(picture)) {
+        decode = decode_with_free_image_alone(picture, again);
         loaded.preview = preview_from_bitmap(decode.bitmap.get());
     } else {
         ParallelJob free_image_job([&decode, &picture] { decode = decode_with_free_image(picture); });
@@ -126,10 +147,18 @@ Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, con
     return loaded;
 }
 
+}  // namespace
+
+Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
+                                                            PreviewDecoder preview) {
+    return load_read_picture(std::move(bytes), extension, preview, nullptr);
+}
+
 Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, PreviewDecoder preview) {
-    auto bytes = read_picture_file(path);
-    if (!bytes) return bytes.error();
-    return load_picture_from_memory(std::move(bytes.value()), base::file_extension(path), preview);
+    auto file = read_picture_file_to_reread(path);
+    if (!file) return file.error();
+    return load_read_picture(std::move(file.value().bytes), base::file_extension(path), preview,
+                             file.value().again.get());
 }
 
 }  // namespace core

@@ -41,12 +41,15 @@ Result<LoadedPicture, LoadFailure> load_picture(const std::string& path, Preview
 // Decodes a picture file's bytes as the format `extension` names
 // (base/picture_formats.h: png, jpg, jpeg, tga, targa, pcx; any case). The bytes are checked before any decoder
 // runs (core/picture/picture_bytes.h: format, size budget, layout). FreeImage then
-// decodes them for the pixel work. With a `preview` decoder a preview is made
-// too: for a JPEG and a PNG from the one decode's bitmap (core/picture/
-// bitmap_preview.h; the JPEG decoded by core/picture/jpeg_decode.h, byte for
-// byte FreeImage's), for Targa, PCX and CMYK JPEGs by the screen decoder on a
-// second thread. Every decode must succeed with the header's size, else the
-// file is damaged.
+// decodes them for the pixel work, giving the bytes' memory back as it reads
+// them (core/picture/rereading_decode.h). With a `preview` decoder a preview is
+// made too, from the one decode's bitmap (core/picture/bitmap_preview.h; a JPEG
+// decoded by core/picture/jpeg_decode.h, byte for byte FreeImage's), and a
+// Targa or PCX file must pass the screen decoder's rules
+// (core/picture/screen_decoder_rules.h); CMYK JPEGs and the few Targa and PCX
+// files FreeImage shows otherwise are decoded by the screen decoder too, on a
+// second thread, for their preview.
+// Every decode must succeed with the header's size, else the file is damaged.
 Result<LoadedPicture, LoadFailure> load_picture_from_memory(FileBytes bytes, const std::string& extension,
                                                             PreviewDecoder preview);
 

@@ -67,9 +67,13 @@ Result<CheckedPicture, LoadFailure> check_picture_bytes(FileBytes bytes, FREE_IM
     if (s.width > max_picture_pixels || s.height > max_picture_pixels || s.width * s.height > max_picture_pixels)
         return LoadFailure{LoadFailureKind::too_large, s.width, s.height};
 
+    // A coded Targa comes back expanded (core/picture/targa_file.h).
+    const auto targa = format == FIF_TARGA ? read_targa_header(bytes) : Result<TargaHeader, LoadFailure>(LoadFailure{});
+    const bool expanded = targa && targa.value().run_length_coded();
     auto layout = check_layout(std::move(bytes), format, s);
     if (!layout) return layout.error();
     CheckedPicture picture;
+    picture.as_read = !expanded;
     picture.format = format;
     picture.bytes = std::move(layout.value());
     picture.width = static_cast<int>(s.width);

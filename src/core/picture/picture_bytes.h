@@ -18,6 +18,8 @@ struct CheckedPicture {
     FileBytes bytes;
     int width = 0;
     int height = 0;
+    // False when `bytes` are not the file's own (a coded Targa expanded).
+    bool as_read = true;
 };
 
 // What happens to a file's bytes before any decoder runs, in this order, so

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "core/picture/picture_limits.h"
+#include "core/picture/posix_file_rereader.h"
 
 namespace core {
 
@@ -24,19 +26,23 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
 };
 
-}  // namespace
+// Non-blocking so that opening a named pipe does not wait for a writer;
+// regular files read the same either way.
+int open_picture_file(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 
-Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
+Result<FileBytes, LoadFailure> read_whole(const FileDescriptor& file) {
     const LoadFailure unreadable{LoadFailureKind::unreadable};
     const LoadFailure too_large{LoadFailureKind::too_large};
-    // Non-blocking so that opening a named pipe does not wait for a writer;
-    // regular files read the same either way.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) return unreadable;
     struct stat status {};
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return unreadable;
@@ -59,6 +65,20 @@ Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
         if (got == 0) break;
     }
     return bytes;
+}
+
+}  // namespace
+
+Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
+    const FileDescriptor file(open_picture_file(path));
+    return read_whole(file);
+}
+
+Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path) {
+    FileDescriptor file(open_picture_file(path));
+    auto bytes = read_whole(file);
+    if (!bytes) return bytes.error();
+    return PictureFile{std::move(bytes.value()), reread_open_file(file.release())};
 }
 
 }  // namespace core

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "core/picture/picture_limits.h"
 #include "core/picture/read_picture_file.h"
 #include "base/win32_wide_text.h"
@@ -57,6 +59,13 @@ Result<FileBytes, LoadFailure> read_picture_file(const std::string& path) {
         if (got == 0) break;
     }
     return bytes;
+}
+
+// Windows reads no piece again: the decoder is given the bytes whole.
+Result<PictureFile, LoadFailure> read_picture_file_to_reread(const std::string& path) {
+    auto bytes = read_picture_file(path);
+    if (!bytes) return bytes.error();
+    return PictureFile{std::move(bytes.value()), nullptr};
 }
 
 }  // namespace core
