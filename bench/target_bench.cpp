@@ -12,7 +12,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "bench_memory.h"
@@ -37,7 +37,6 @@ using bench::process_cpu_milliseconds;
 using bench::thread_cpu_milliseconds;
 using core::FreeImageBitmap;
 
-constexpr int target_size = 32;
 constexpr double rebuild_goal = 1.5;
 constexpr double load_goal = 1.1;
 constexpr double load_memory_goal = 1.2;
@@ -47,26 +46,78 @@ constexpr int rebuild_repetitions = 15;
 constexpr int load_repetitions = 7;
 constexpr int memory_repetitions = 3;
 
-// The least a reduction has to do: one sum over every byte of the selection,
-// on one thread, as fast as the processor adds bytes.
+// The least a reduction has to do: one read of every byte of the selection,
+// on one thread, as fast as this processor reads: AVX2 byte sums into two
+// accumulators, 128 bytes a step, asking for the same bytes of the next row
+// meanwhile (measured faster here than one, four or eight accumulators,
+// aligned loads, asking two or four rows ahead or not at all: without it a
+// quarter selection took 1.6 times as long, a whole picture 1.1 times), SSE2
+// where the processor has no AVX2. The bytes are summed so that no read can
+// be dropped.
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) std::uint64_t sum_row_bytes_avx2(const BYTE* p, int bytes, const BYTE* next) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i first = zero;
+    __m256i second = zero;
+    int i = 0;
+    const auto* v = reinterpret_cast<const __m256i*>(p);
+    for (; i + 128 <= bytes; i += 128, v += 4) {
+        __builtin_prefetch(next + i);
+        __builtin_prefetch(next + i + 64);
+        first = _mm256_add_epi64(first, _mm256_sad_epu8(_mm256_loadu_si256(v), zero));
+        second = _mm256_add_epi64(second, _mm256_sad_epu8(_mm256_loadu_si256(v + 1), zero));
+        first = _mm256_add_epi64(first, _mm256_sad_epu8(_mm256_loadu_si256(v + 2), zero));
+        second = _mm256_add_epi64(second, _mm256_sad_epu8(_mm256_loadu_si256(v + 3), zero));
+    }
+    for (; i + 32 <= bytes; i += 32) {
+        first =
+            _mm256_add_epi64(first, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), zero));
+    }
+    const __m256i both = _mm256_add_epi64(first, second);
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
+    std::uint64_t total = static_cast<std::uint64_t>(_mm_cvtsi128_si64(half)) +
+                          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(half, 8)));
+    for (; i < bytes; ++i) total += p[i];
+    return total;
+}
+
+std::uint64_t sum_row_bytes_sse2(const BYTE* p, int bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+    }
+    std::uint64_t total = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+                          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(sums, 8)));
+    for (; i < bytes; ++i) total += p[i];
+    return total;
+}
+#endif
+
+// `next`: the row read after this one.
+std::uint64_t sum_row_bytes(const BYTE* p, int bytes, const BYTE* next) {
+#if defined(__SSE2__)
+    static const bool avx2 = core::box_kernel_available(core::BoxKernel::avx2);
+    return avx2 ? sum_row_bytes_avx2(p, bytes, next) : sum_row_bytes_sse2(p, bytes);
+#else
+    (void)next;
+    std::uint64_t total = 0;
+    for (int i = 0; i < bytes; ++i) total += p[i];
+    return total;
+#endif
+}
+
 std::uint64_t sum_selection_bytes(FIBITMAP* bitmap, const base::Rect& s) {
     const int bytes_per_pixel = static_cast<int>(FreeImage_GetBPP(bitmap)) / 8;
     const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
     const int row_bytes = (s.right - s.left) * bytes_per_pixel;
+    const int end = height - s.top;
     std::uint64_t total = 0;
-    for (int y = height - s.bottom; y < height - s.top; ++y) {
-        const BYTE* p = FreeImage_GetScanLine(bitmap, y) + s.left * bytes_per_pixel;
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        __m128i sums = zero;
-        for (; i + 16 <= row_bytes; i += 16) {
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
-        }
-        total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
-                 static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(sums, 8)));
-#endif
-        for (; i < row_bytes; ++i) total += p[i];
+    for (int y = height - s.bottom; y < end; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(bitmap, y) + s.left * bytes_per_pixel;
+        const BYTE* next = y + 1 < end ? FreeImage_GetScanLine(bitmap, y + 1) + s.left * bytes_per_pixel : row;
+        total += sum_row_bytes(row, row_bytes, next);
     }
     return total;
 }
@@ -114,24 +165,25 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
 
 // The rebuild of output 0 and its four enlargements.
 template <typename Scale>
-void rebuild(Scale scale, FIBITMAP* source, const base::Rect& selection, FreeImageBitmap (&outputs)[5]) {
-    outputs[0] = scale(source, selection);
+void rebuild(Scale scale, FIBITMAP* source, const base::Rect& selection, int target_size,
+             FreeImageBitmap (&outputs)[5]) {
+    outputs[0] = scale(source, selection, target_size);
     for (int i = 1; i < 5; ++i) outputs[i] = core::enlarge(outputs[0].get(), 1 << i);
     benchmark::DoNotOptimize(outputs[4].get());
 }
 
-void rebuild_row(benchmark::State& state, const std::string& row, int megapixels, bool quarter) {
+void rebuild_row(benchmark::State& state, const std::string& row, int megapixels, bool quarter, int target_size) {
     FIBITMAP* source = bench::picture_bitmap(megapixels, bench::PictureKind::jpeg);
     const base::Rect selection = bench::whole_or_quarter(source, quarter);
-    const auto one_thread = [](FIBITMAP* bitmap, const base::Rect& s) {
-        return core::box_reduce(bitmap, s, target_size, target_size, core::BoxKernel::fastest, 1);
+    const auto one_thread = [](FIBITMAP* bitmap, const base::Rect& s, int size) {
+        return core::box_reduce(bitmap, s, size, size, core::BoxKernel::fastest, 1);
     };
-    const auto shipped = [](FIBITMAP* bitmap, const base::Rect& s) {
-        return core::scale_selection(bitmap, s, target_size, target_size);
+    const auto shipped = [](FIBITMAP* bitmap, const base::Rect& s, int size) {
+        return core::scale_selection(bitmap, s, size, size);
     };
-    const auto freeimage = [](FIBITMAP* bitmap, const base::Rect& s) {
+    const auto freeimage = [](FIBITMAP* bitmap, const base::Rect& s, int size) {
         return FreeImageBitmap(
-            FreeImage_RescaleRect(bitmap, target_size, target_size, s.left, s.top, s.right, s.bottom, FILTER_BOX, 0));
+            FreeImage_RescaleRect(bitmap, size, size, s.left, s.top, s.right, s.bottom, FILTER_BOX, 0));
     };
     FreeImageBitmap outputs[5];
     Times times;
@@ -141,29 +193,35 @@ void rebuild_row(benchmark::State& state, const std::string& row, int megapixels
             benchmark::DoNotOptimize(sum_selection_bytes(source, selection));
             times.reference.push_back(thread_cpu_milliseconds() - cpu_start);
             cpu_start = thread_cpu_milliseconds();
-            rebuild(one_thread, source, selection, outputs);
+            rebuild(one_thread, source, selection, target_size, outputs);
             times.ours.push_back(thread_cpu_milliseconds() - cpu_start);
             cpu_start = thread_cpu_milliseconds();
-            outputs[0] = one_thread(source, selection);
+            outputs[0] = one_thread(source, selection, target_size);
             times.reduce.push_back(thread_cpu_milliseconds() - cpu_start);
             // Wall time for these: the shipped rebuild may use two threads.
             Clock::time_point start = Clock::now();
-            rebuild(shipped, source, selection, outputs);
+            rebuild(shipped, source, selection, target_size, outputs);
             times.shipped.push_back(milliseconds_since(start));
             start = Clock::now();
-            rebuild(freeimage, source, selection, outputs);
+            rebuild(freeimage, source, selection, target_size, outputs);
             times.freeimage.push_back(milliseconds_since(start));
         }
     }
-    report(state, row, times, rebuild_goal, "sum");
+    report(state, row, times, rebuild_goal, "read");
 }
 
 void BM_Target_rebuild_48mp_whole(benchmark::State& state) {
-    rebuild_row(state, "Target/rebuild_48mp_whole", 48, false);
+    rebuild_row(state, "Target/rebuild_48mp_whole", 48, false, 32);
 }
-void BM_Rebuild_24mp_whole(benchmark::State& state) { rebuild_row(state, "Rebuild/24mp_whole", 24, false); }
-void BM_Target_rebuild_24mp_quarter(benchmark::State& state) {
-    rebuild_row(state, "Target/rebuild_24mp_quarter", 24, true);
+void BM_Target_rebuild_24mp_whole_t64(benchmark::State& state) {
+    rebuild_row(state, "Target/rebuild_24mp_whole_t64", 24, false, 64);
+}
+void BM_Rebuild_24mp_whole(benchmark::State& state) { rebuild_row(state, "Rebuild/24mp_whole", 24, false, 32); }
+void BM_Target_rebuild_24mp_quarter_t32(benchmark::State& state) {
+    rebuild_row(state, "Target/rebuild_24mp_quarter_t32", 24, true, 32);
+}
+void BM_Target_rebuild_24mp_quarter_t64(benchmark::State& state) {
+    rebuild_row(state, "Target/rebuild_24mp_quarter_t64", 24, true, 64);
 }
 
 // The editor's load (read, the one decode, output 0, the preview) against one
@@ -222,7 +280,9 @@ void BM_Target_load_24mp_jpeg_memory(benchmark::State& state) {
 // options that would lengthen the names: each row repeats itself inside.
 BENCHMARK(BM_Target_load_24mp_jpeg_memory)->Name("Target/load_24mp_jpeg_memory")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Target_load_24mp_jpeg)->Name("Target/load_24mp_jpeg")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Target_rebuild_24mp_quarter)->Name("Target/rebuild_24mp_quarter")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Target_rebuild_24mp_quarter_t32)->Name("Target/rebuild_24mp_quarter_t32")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Target_rebuild_24mp_quarter_t64)->Name("Target/rebuild_24mp_quarter_t64")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Target_rebuild_24mp_whole_t64)->Name("Target/rebuild_24mp_whole_t64")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Target_rebuild_48mp_whole)->Name("Target/rebuild_48mp_whole")->Unit(benchmark::kMillisecond);
 // Not a row of its own: the whole 24 MP picture, for the figures before and after.
 BENCHMARK(BM_Rebuild_24mp_whole)->Name("Rebuild/24mp_whole")->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bitmap_difference.h"
+#include "fixed_sequence.h"
 #include "core/free_image_bitmap.h"
 #include "core/reduction/output_rescale.h"
 
@@ -22,20 +23,7 @@ namespace {
 using core::BoxKernel;
 using core::FreeImageBitmap;
 using test_support::bitmap_difference;
-
-// A fixed sequence of numbers, the same with every compiler and library.
-class Sequence {
-public:
-    explicit Sequence(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
-    }
-    int below(int limit) { return static_cast<int>(next() % static_cast<std::uint32_t>(limit)); }
-
-private:
-    std::uint32_t state_;
-};
+using test_support::Sequence;
 
 BYTE clamp_byte(int v) { return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -206,6 +194,29 @@ TEST(BoxReduce, OddSizesAndEdgesGiveFreeImagesBytes) {
         const FreeImageBitmap source = at_depth(photo.get(), depth);
         for (const base::Rect& selection : selections) {
             for (const int target : targets) {
+                const Case c{"photo", depth, source.get(), selection, target};
+                EXPECT_EQ("", check(c)) << describe(c);
+            }
+        }
+    }
+}
+
+// Every target from 1 to 64 (runs of every length the vector sums split
+// differently), on selections at odd offsets touching each edge.
+TEST(BoxReduce, EveryTargetGivesFreeImagesBytes) {
+    const FreeImageBitmap photo = make_photo(photo_width, photo_height);
+    const int w = photo_width;
+    const int h = photo_height;
+    const base::Rect selections[] = {
+        {0, 0, w, h},                                  // the whole picture
+        {w / 4, h / 4, w / 4 + w / 2, h / 4 + h / 2},  // a quarter, as the benchmarks take it
+        {3, 0, w, h - 5},                              // touching the top and right edges
+        {0, 7, w - 11, h},                             // touching the left and bottom edges
+    };
+    for (const Depth depth : depths) {
+        const FreeImageBitmap source = at_depth(photo.get(), depth);
+        for (const base::Rect& selection : selections) {
+            for (int target = 1; target <= 64; ++target) {
                 const Case c{"photo", depth, source.get(), selection, target};
                 EXPECT_EQ("", check(c)) << describe(c);
             }

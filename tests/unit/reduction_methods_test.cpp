@@ -19,6 +19,7 @@
 #include "core/reduction/reduction_method.h"
 #include "core/reduction/result_shape.h"
 #include "core/reduction/square_sums.h"
+#include "../core/fixed_sequence.h"
 #include "document_test_support.h"
 
 namespace {
@@ -36,18 +37,7 @@ const core::Method every_method[] = {core::Method::box, core::Method::dominant, 
 bool same(const Bgra& x, const Bgra& y) { return x.b == y.b && x.g == y.g && x.r == y.r && x.a == y.a; }
 
 // A fixed sequence of pseudo-random numbers (the same on every machine).
-class Numbers {
-public:
-    explicit Numbers(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint32_t state_;
-};
+using Numbers = test_support::Sequence;
 
 core::FreeImageBitmap reduce(FIBITMAP* picture, const base::Rect& selection, int width, int height,
                              core::Method method) {

@@ -8,6 +8,7 @@
 #include "core/reduction/cell_grid.h"
 #include "core/reduction/cell_sums.h"
 #include "core/reduction/selection_pixels.h"
+#include "core/reduction/processor_features.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -189,11 +190,6 @@ __attribute__((target("avx2"))) void add_weighted_run_avx2(const std::uint8_t* p
     sums[2] += lane_total(total1);
     sums[3] += lane_total(total2);
     add_weighted_run<3>(p, count - vector_pixels, guide, weights, sums);
-}
-
-bool processor_has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
 }
 
 #endif

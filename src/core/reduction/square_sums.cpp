@@ -5,6 +5,7 @@
 #endif
 
 #include "core/reduction/sse2_bytes.h"
+#include "core/reduction/processor_features.h"
 
 namespace core {
 
@@ -174,11 +175,6 @@ __attribute__((target("avx2"))) int add_square_sums_avx2(const std::uint8_t* pix
     }
     empty_lanes_avx2(lanes, channels, squares);
     return done;
-}
-
-bool processor_has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
 }
 
 #endif
