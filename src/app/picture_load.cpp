@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "app/run_beside.h"
+
 namespace app {
 
 PictureLoad::PictureLoad(std::string path)
     : path_(std::move(path)), document_(std::make_unique<editor::ImageDocument>()) {
-    loaded_ = std::async(std::launch::async, [this] { return document_->load(path_, &progress_); });
+    loaded_ = run_beside([this] { return document_->load(path_, &progress_); });
 }
 
 PictureLoad::~PictureLoad() {

@@ -54,6 +54,8 @@ public:
         std::vector<Kept> all;
         all.swap(kept_);
         kept_bytes_ = 0;
+        // The bound starts again from what is asked for next.
+        largest_ = 0;
         return all;
     }
     std::size_t kept_bytes() {

@@ -21,8 +21,9 @@ void* allocate_big_buffer(std::size_t bytes) noexcept;
 // Frees what allocate_big_buffer(bytes) gave, with the same `bytes`.
 void free_big_buffer(void* memory, std::size_t bytes) noexcept;
 
-// Gives every kept buffer back to the system; for a program that has been
-// idle a while. Thread-safe, like the two above.
+// Gives every kept buffer back to the system, and the bound starts again from
+// the next buffer asked for; for a program that has been idle a while.
+// Thread-safe, like the two above.
 void release_kept_big_buffers() noexcept;
 
 // How many bytes are kept for the next buffers (for the tests).

@@ -414,6 +414,7 @@ void sum_box_runs(const std::uint8_t* row, const BoxRun* runs, int run_count, in
     }
 #else
     (void)kernel;
+    (void)prefetch_row;
 #endif
     for (int u = 0; u < run_count; ++u) {
         sum_run_portable(row + runs[u].first * channels, runs[u].count, channels, sums + u * channels);
