@@ -168,19 +168,21 @@ void Pixelation::rebuild() {
 }
 
 bool Pixelation::install(FreeImageBitmap output0, bool indexed) {
-    // All five bitmaps are made before any is replaced, so a failure (out of
-    // memory) leaves the previous outputs whole.
-    std::array<FreeImageBitmap, output_count> rebuilt;
-    rebuilt[0] = std::move(output0);
-    if (!rebuilt[0]) return false;
-    for (int i = 1; i < output_count; ++i) {
-        rebuilt[static_cast<std::size_t>(i)] =
-            indexed ? enlarge_indexed(rebuilt[0].get(), 1 << i) : enlarge(rebuilt[0].get(), 1 << i);
-        if (!rebuilt[static_cast<std::size_t>(i)]) return false;
-    }
-    outputs_.swap(rebuilt);
+    if (!output0) return false;
+    output0_ = std::move(output0);
+    indexed_ = indexed;
+    for (FreeImageBitmap& enlargement : enlargements_) enlargement.reset();
     ++version_;
     return true;
+}
+
+FIBITMAP* Pixelation::output(int index) const {
+    if (index == 0 || !output0_) return output0_.get();
+    FreeImageBitmap& enlargement = enlargements_[static_cast<std::size_t>(index)];
+    if (!enlargement) {
+        enlargement = indexed_ ? enlarge_indexed(output0_.get(), 1 << index) : enlarge(output0_.get(), 1 << index);
+    }
+    return enlargement.get();
 }
 
 }  // namespace core

@@ -20,7 +20,9 @@ namespace core {
 
 // One picture being turned into pixel art: the full-resolution picture, the
 // selected region, the target size and the five outputs made from them
-// (output i is output 0 enlarged 2^i times). Output 0 is the selection
+// (output i is output 0 enlarged 2^i times; only output 0 is made on a
+// change, the enlargements when asked for, and the files of all five are
+// written from output 0). Output 0 is the selection
 // reduced by the method (the box filter unless set otherwise) to the result's
 // size (a target x target square, or the selection's proportions), then the
 // colour adjustments. With a palette on, output 0 is that result mapped onto
@@ -111,16 +113,18 @@ public:
     // one rebuild when they differ from the current ones and none otherwise.
     void restore(const OutputSettings& settings);
 
-    // The outputs; all null only when the first build failed (out of memory).
-    FIBITMAP* output(int index) const { return outputs_[static_cast<std::size_t>(index)].get(); }
-    bool has_outputs() const { return outputs_[0] != nullptr; }
+    // The outputs. Output 0 is null only when the first build failed (out of
+    // memory); an enlargement is made on the first call after a change and
+    // kept until the next (null when there is no memory for it).
+    FIBITMAP* output(int index) const;
+    bool has_outputs() const { return output0_ != nullptr; }
     // Changes whenever the outputs are replaced.
     std::uint64_t version() const { return version_; }
 
 private:
     void rebuild();
-    // Makes the outputs from output 0 (the palette step's result when
-    // `indexed`); false (and nothing changed) on failure.
+    // Makes `output0` (the palette step's result when `indexed`) the outputs'
+    // source; false (and nothing changed) when it is null.
     bool install(FreeImageBitmap output0, bool indexed);
 
     FreeImageBitmap picture_;
@@ -133,7 +137,9 @@ private:
     Dither dither_ = Dither::none;
     std::vector<Rgb8> palette_colours_;
     int palette_entries_ = 0;
-    std::array<FreeImageBitmap, output_count> outputs_;
+    FreeImageBitmap output0_;
+    bool indexed_ = false;
+    mutable std::array<FreeImageBitmap, output_count> enlargements_;
     std::uint64_t version_ = 0;
 };
 

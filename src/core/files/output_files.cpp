@@ -38,7 +38,7 @@ Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation
     for (int i = 0; i < Pixelation::output_count; ++i) {
         const std::string name = output_file_name(files_base, i);
         const auto written =
-            write_png_file(pixelation.output(i), name, pixelation.palette_entries(), FolderFlush::by_caller);
+            write_png_file(pixelation.output(0), name, pixelation.palette_entries(), FolderFlush::by_caller, 1 << i);
         if (!written) failures.push_back({name, written.error()});
     }
     // The five new entries of the folder reach the disk together.

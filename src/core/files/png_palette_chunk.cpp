@@ -50,7 +50,8 @@ bool shorten_palette_chunk(std::vector<std::uint8_t>& png, int entries) {
                   png.begin() + static_cast<std::ptrdiff_t>(data + length + crc_bytes));
         return true;
     }
-    return false;
+    // No PLTE chunk: FreeImage wrote the palette's colours as grey levels.
+    return at == png.size();
 }
 
 }  // namespace core
