@@ -127,7 +127,6 @@ struct Times {
     std::vector<double> reference;
     std::vector<double> shipped;    // the rebuild as the program runs it
     std::vector<double> freeimage;  // the rebuild before: FreeImage_RescaleRect
-    std::vector<double> reduce;     // output 0 alone, one thread
     std::vector<double> ours_cpu;   // processor time of all threads, where measured
     std::vector<double> reference_cpu;
 };
@@ -154,7 +153,6 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
         const double freeimage = median(times.freeimage);
         state.counters["shipped_wall_ms"] = shipped;
         state.counters["freeimage_wall_ms"] = freeimage;
-        state.counters["reduce_ms"] = median(times.reduce);
         std::snprintf(line, sizeof line,
                       "  %-32s wall time: as shipped %8.2f ms; before, with FreeImage_RescaleRect, %8.2f ms", "",
                       shipped, freeimage);
@@ -163,13 +161,12 @@ void report(benchmark::State& state, const std::string& row, const Times& times,
     bench::set_summary_lines(row, lines);
 }
 
-// The rebuild of output 0 and its four enlargements.
+// The rebuild after a change: output 0 (the enlargements are made only for
+// the files, straight into them, and the window draws them from output 0).
 template <typename Scale>
-void rebuild(Scale scale, FIBITMAP* source, const base::Rect& selection, int target_size,
-             FreeImageBitmap (&outputs)[5]) {
-    outputs[0] = scale(source, selection, target_size);
-    for (int i = 1; i < 5; ++i) outputs[i] = core::enlarge(outputs[0].get(), 1 << i);
-    benchmark::DoNotOptimize(outputs[4].get());
+void rebuild(Scale scale, FIBITMAP* source, const base::Rect& selection, int target_size, FreeImageBitmap& output) {
+    output = scale(source, selection, target_size);
+    benchmark::DoNotOptimize(output.get());
 }
 
 void rebuild_row(benchmark::State& state, const std::string& row, int megapixels, bool quarter, int target_size) {
@@ -185,7 +182,7 @@ void rebuild_row(benchmark::State& state, const std::string& row, int megapixels
         return FreeImageBitmap(
             FreeImage_RescaleRect(bitmap, size, size, s.left, s.top, s.right, s.bottom, FILTER_BOX, 0));
     };
-    FreeImageBitmap outputs[5];
+    FreeImageBitmap output;
     Times times;
     for (auto _ : state) {
         for (int repetition = 0; repetition < rebuild_repetitions; ++repetition) {
@@ -193,17 +190,14 @@ void rebuild_row(benchmark::State& state, const std::string& row, int megapixels
             benchmark::DoNotOptimize(sum_selection_bytes(source, selection));
             times.reference.push_back(thread_cpu_milliseconds() - cpu_start);
             cpu_start = thread_cpu_milliseconds();
-            rebuild(one_thread, source, selection, target_size, outputs);
+            rebuild(one_thread, source, selection, target_size, output);
             times.ours.push_back(thread_cpu_milliseconds() - cpu_start);
-            cpu_start = thread_cpu_milliseconds();
-            outputs[0] = one_thread(source, selection, target_size);
-            times.reduce.push_back(thread_cpu_milliseconds() - cpu_start);
             // Wall time for these: the shipped rebuild may use two threads.
             Clock::time_point start = Clock::now();
-            rebuild(shipped, source, selection, target_size, outputs);
+            rebuild(shipped, source, selection, target_size, output);
             times.shipped.push_back(milliseconds_since(start));
             start = Clock::now();
-            rebuild(freeimage, source, selection, target_size, outputs);
+            rebuild(freeimage, source, selection, target_size, output);
             times.freeimage.push_back(milliseconds_since(start));
         }
     }

@@ -1,6 +1,7 @@
 #include "core/files/output_files.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "base/paths.h"
@@ -34,12 +35,17 @@ std::vector<std::string> existing_output_files(const std::string& chosen_path) {
 
 Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path) {
     const std::string files_base = base::without_extension(chosen_path);
+    // All five are written and on their way to the disk before the first is
+    // waited for.
+    std::vector<std::unique_ptr<PendingPngFile>> files;
+    for (int i = 0; i < Pixelation::output_count; ++i) {
+        files.push_back(std::make_unique<PendingPngFile>(pixelation.output(0), output_file_name(files_base, i),
+                                                         pixelation.palette_entries(), 1 << i));
+    }
     std::vector<FileFailure> failures;
     for (int i = 0; i < Pixelation::output_count; ++i) {
-        const std::string name = output_file_name(files_base, i);
-        const auto written =
-            write_png_file(pixelation.output(0), name, pixelation.palette_entries(), FolderFlush::by_caller, 1 << i);
-        if (!written) failures.push_back({name, written.error()});
+        const auto written = files[static_cast<std::size_t>(i)]->finish(FolderFlush::by_caller);
+        if (!written) failures.push_back({output_file_name(files_base, i), written.error()});
     }
     // The five new entries of the folder reach the disk together.
     if (failures.size() < static_cast<std::size_t>(Pixelation::output_count)) flush_folder(base::folder_of(files_base));

@@ -95,6 +95,14 @@ bool TempFile::seek(long offset, int origin) { return ::lseek(static_cast<int>(h
 
 long TempFile::tell() { return static_cast<long>(::lseek(static_cast<int>(handle_), 0, SEEK_CUR)); }
 
+void TempFile::start_flush() {
+#if defined(__linux__)
+    // Writing back now lets the flushes of several files end in one commit
+    // of the file system's journal instead of one each.
+    ::sync_file_range(static_cast<int>(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 int TempFile::flush_and_close() {
     // A power cut after the rename must not leave an empty file under the name.
     if (::fsync(static_cast<int>(handle_)) != 0) return errno;

@@ -35,6 +35,9 @@ public:
     bool seek(long offset, int origin);
     // The write position, or -1.
     long tell();
+    // Starts putting what was written on the disk without waiting for it
+    // (Linux; elsewhere flush_and_close does all of it).
+    void start_flush();
     // Puts the contents on the disk and closes the file; 0 or the error.
     int flush_and_close();
     // Gives the closed file the name `path`, replacing a file of that name,

@@ -102,6 +102,9 @@ long TempFile::tell() {
     return static_cast<long>(position.QuadPart);
 }
 
+// FlushFileBuffers in flush_and_close does all of it.
+void TempFile::start_flush() {}
+
 int TempFile::flush_and_close() {
     // A power cut after the move must not leave an empty file under the name.
     const int flushed = FlushFileBuffers(native(handle_)) ? 0 : last_error();

@@ -1,28 +1,49 @@
 #include "core/files/write_png_file.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "base/paths.h"
 #include "core/files/output_png.h"
-#include "core/files/temp_file.h"
 
 namespace core {
 
+PendingPngFile::PendingPngFile(FIBITMAP* bitmap, const std::string& path, int palette_entries, int factor)
+    : path_(path) {
+    const auto fail = [this](WriteError error) {
+        error_ = error;
+        failed_ = true;
+        temp_.reset();
+    };
+    temp_ = std::make_unique<TempFile>(base::folder_of(path));
+    if (temp_->error() != 0) {
+        fail({WriteError::Kind::system, temp_->error()});
+        return;
+    }
+    std::vector<std::uint8_t> png;
+    if (!encode_output_png(bitmap, factor, palette_entries, png)) {
+        fail({WriteError::Kind::encoder, 0});
+        return;
+    }
+    if (const int failure = temp_->write(png.data(), png.size())) {
+        fail({WriteError::Kind::system, failure});
+        return;
+    }
+    temp_->start_flush();
+}
+
+Result<Done, WriteError> PendingPngFile::finish(FolderFlush flush) {
+    if (failed_) return error_;
+    const auto system_error = [](int error_number) { return WriteError{WriteError::Kind::system, error_number}; };
+    if (const int failure = temp_->flush_and_close()) return system_error(failure);
+    if (const int failure = temp_->move_to(path_, flush)) return system_error(failure);
+    return Done{};
+}
+
 Result<Done, WriteError> write_png_file(FIBITMAP* bitmap, const std::string& path, int palette_entries,
                                         FolderFlush flush, int factor) {
-    const auto system_error = [](int error_number) { return WriteError{WriteError::Kind::system, error_number}; };
-    TempFile temp(base::folder_of(path));
-    if (temp.error() != 0) return system_error(temp.error());
-
-    std::vector<std::uint8_t> png;
-    const bool encoded = encode_output_png(bitmap, factor, palette_entries, png);
-    if (!encoded) return WriteError{WriteError::Kind::encoder, 0};
-    if (const int failure = temp.write(png.data(), png.size())) return system_error(failure);
-    if (const int failure = temp.flush_and_close()) return system_error(failure);
-    if (const int failure = temp.move_to(path, flush)) return system_error(failure);
-    return Done{};
+    PendingPngFile file(bitmap, path, palette_entries, factor);
+    return file.finish(flush);
 }
 
 }  // namespace core
