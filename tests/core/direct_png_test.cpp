@@ -140,8 +140,8 @@ TEST(DirectPng, EveryOutputGivesFreeImagesBytes) {
                 const int entries = kind.indexed ? 200 : 0;
                 for (int factor = 1; factor <= 16; factor *= 2) {
                     const std::string name = std::string(kind.name) + ", " + rows.name + ", " +
-                                             std::to_string(size.width) + " x " + std::to_string(size.height) +
-                                             ", x" + std::to_string(factor);
+                                             std::to_string(size.width) + " x " + std::to_string(size.height) + ", x" +
+                                             std::to_string(factor);
                     std::vector<std::uint8_t> ours;
                     ASSERT_TRUE(core::encode_output_png(bitmap.get(), factor, entries, ours)) << name;
                     EXPECT_EQ(first_difference(ours, free_image_png(bitmap.get(), factor, kind.indexed, entries)), "")
@@ -170,18 +170,21 @@ TEST(DirectPng, MetadataAndResolutionAreWrittenAsFreeImageWritesThem) {
         void (*set)(FIBITMAP*);
     };
     const Case cases[] = {
-        {"comments", [](FIBITMAP* b) {
+        {"comments",
+         [](FIBITMAP* b) {
              set_text(b, FIMD_COMMENTS, "Comment", "made from a photo");
              set_text(b, FIMD_COMMENTS, "Author", "somebody");
          }},
         {"an XMP packet", [](FIBITMAP* b) { set_text(b, FIMD_XMP, "XMLPacket", "<x:xmpmeta>pixel</x:xmpmeta>"); }},
         {"an Exif date", [](FIBITMAP* b) { set_text(b, FIMD_EXIF_MAIN, "DateTime", "2026:12:31 23:59:58"); }},
         {"an Exif date that is not one", [](FIBITMAP* b) { set_text(b, FIMD_EXIF_MAIN, "DateTime", "yesterday"); }},
-        {"no resolution", [](FIBITMAP* b) {
+        {"no resolution",
+         [](FIBITMAP* b) {
              FreeImage_SetDotsPerMeterX(b, 0);
              FreeImage_SetDotsPerMeterY(b, 0);
          }},
-        {"300 dpi", [](FIBITMAP* b) {
+        {"300 dpi",
+         [](FIBITMAP* b) {
              FreeImage_SetDotsPerMeterX(b, 11811);
              FreeImage_SetDotsPerMeterY(b, 11811);
          }},

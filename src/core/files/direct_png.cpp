@@ -135,9 +135,8 @@ public:
         const std::size_t bpp = bpp_;
         consider(PNG_FILTER_SUB, sub, [&](std::size_t i) -> int { return i < bpp ? 0 : row[i - bpp]; });
         consider(PNG_FILTER_UP, up, [&](std::size_t i) -> int { return previous[i]; });
-        consider(PNG_FILTER_AVG, average, [&](std::size_t i) -> int {
-            return i < bpp ? previous[i] >> 1 : (row[i - bpp] + previous[i]) >> 1;
-        });
+        consider(PNG_FILTER_AVG, average,
+                 [&](std::size_t i) -> int { return i < bpp ? previous[i] >> 1 : (row[i - bpp] + previous[i]) >> 1; });
         consider(PNG_FILTER_PAETH, paeth, [&](std::size_t i) -> int {
             if (i < bpp) return previous[i];
             const int a = row[i - bpp];
