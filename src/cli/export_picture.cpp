@@ -1,6 +1,7 @@
 #include "cli/export_picture.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "cli/interruption.h"
@@ -12,7 +13,13 @@
 
 namespace cli {
 
-core::Result<ExportDone, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings) {
+namespace {
+
+// The picture made into its five files, which are on their way to the disk
+// when this returns them.
+core::Result<std::unique_ptr<core::PendingOutputFiles>, std::string> make_files(const PlannedExport& planned,
+                                                                                const ExportSettings& settings,
+                                                                                int& replaced_files) {
     const std::optional<base::Rect>& selection = settings.selection;
     const int size = settings.size;
     auto loaded = core::load_picture(planned.picture, nullptr);
@@ -54,12 +61,24 @@ core::Result<ExportDone, std::string> export_picture(const PlannedExport& planne
     }
 
     // The load takes most of the time: a stop asked for meanwhile writes nothing.
-    if (Interruption::requested()) return ExportDone{ExportOutcome::stopped, 0};
-    // save_outputs drops the extension of the name it is given; the base may
+    if (Interruption::requested()) return std::unique_ptr<core::PendingOutputFiles>();
+    // The files drop the extension of the name they are given; the base may
     // hold dots of its own.
     const std::string chosen_path = planned.base + ".png";
-    const int replaced = static_cast<int>(core::existing_output_files(chosen_path).size());
-    const auto saved = core::save_outputs(pixelation, chosen_path);
+    replaced_files = static_cast<int>(core::existing_output_files(chosen_path).size());
+    return std::make_unique<core::PendingOutputFiles>(pixelation, chosen_path);
+}
+
+}  // namespace
+
+core::Result<ExportDone, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings,
+                                                     const std::function<void()>& picture_done) {
+    int replaced = 0;
+    auto made = make_files(planned, settings, replaced);
+    if (picture_done) picture_done();
+    if (!made) return made.error();
+    if (!made.value()) return ExportDone{ExportOutcome::stopped, 0};
+    const auto saved = made.value()->finish();
     if (!saved) return messages::command_line::files_not_written(saved.error());
     return ExportDone{ExportOutcome::exported, replaced};
 }

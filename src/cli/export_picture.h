@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,11 +33,15 @@ struct ExportSettings {
 // An export that was asked to stop (cli/interruption.h) after the picture's
 // load writes nothing and ends with `stopped`.
 // Files of the same names are replaced; `replaced_files` says how many there were.
+// `picture_done`, when given, is called once the picture itself is no longer
+// needed (its files are written and on their way to the disk, or it failed),
+// before the wait for the disk.
 enum class ExportOutcome { exported, stopped };
 struct ExportDone {
     ExportOutcome outcome = ExportOutcome::exported;
     int replaced_files = 0;
 };
-core::Result<ExportDone, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings);
+core::Result<ExportDone, std::string> export_picture(const PlannedExport& planned, const ExportSettings& settings,
+                                                     const std::function<void()>& picture_done = {});
 
 }  // namespace cli

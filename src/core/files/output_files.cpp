@@ -33,24 +33,33 @@ std::vector<std::string> existing_output_files(const std::string& chosen_path) {
     return existing;
 }
 
-Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path) {
-    const std::string files_base = base::without_extension(chosen_path);
+PendingOutputFiles::PendingOutputFiles(const Pixelation& pixelation, const std::string& chosen_path)
+    : files_base_(base::without_extension(chosen_path)) {
     // All five are written and on their way to the disk before the first is
     // waited for.
-    std::vector<std::unique_ptr<PendingPngFile>> files;
     for (int i = 0; i < Pixelation::output_count; ++i) {
-        files.push_back(std::make_unique<PendingPngFile>(pixelation.output(0), output_file_name(files_base, i),
-                                                         pixelation.palette_entries(), 1 << i));
+        files_.push_back(std::make_unique<PendingPngFile>(pixelation.output(0), output_file_name(files_base_, i),
+                                                          pixelation.palette_entries(), 1 << i));
     }
+}
+
+Result<Done, std::vector<FileFailure>> PendingOutputFiles::finish() {
     std::vector<FileFailure> failures;
     for (int i = 0; i < Pixelation::output_count; ++i) {
-        const auto written = files[static_cast<std::size_t>(i)]->finish(FolderFlush::by_caller);
-        if (!written) failures.push_back({output_file_name(files_base, i), written.error()});
+        const auto written = files_[static_cast<std::size_t>(i)]->finish(FolderFlush::by_caller);
+        if (!written) failures.push_back({output_file_name(files_base_, i), written.error()});
     }
     // The five new entries of the folder reach the disk together.
-    if (failures.size() < static_cast<std::size_t>(Pixelation::output_count)) flush_folder(base::folder_of(files_base));
+    if (failures.size() < static_cast<std::size_t>(Pixelation::output_count)) {
+        flush_folder(base::folder_of(files_base_));
+    }
     if (!failures.empty()) return failures;
     return Done{};
+}
+
+Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path) {
+    PendingOutputFiles files(pixelation, chosen_path);
+    return files.finish();
 }
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,26 @@ struct FileFailure {
     WriteError error;
 };
 
-// Writes the five outputs as "<base>_1.png" ... "<base>_16.png", where base
-// is `chosen_path` without its extension (base::without_extension). Each file is written on
-// its own
-// (see write_png_file); the ones that could not be written are returned.
-// With a palette on, each file is an 8-bit indexed PNG (colour type 3) whose
-// PLTE holds the palette's colours (and the transparent entry, with tRNS,
-// when the result has transparent pixels).
+// The five outputs on their way to "<base>_1.png" ... "<base>_16.png",
+// where base is `chosen_path` without its extension (base::without_extension):
+// made from output 0 and written under temporary names, their flushes to the
+// disk started (see PendingPngFile), so that the picture is no longer needed.
+// finish() waits for the disk and gives each its name; the ones that could not
+// be written are returned. With a palette on, each file is an 8-bit indexed
+// PNG (colour type 3) whose PLTE holds the palette's colours (and the
+// transparent entry, with tRNS, when the result has transparent pixels).
+class PendingOutputFiles {
+public:
+    PendingOutputFiles(const Pixelation& pixelation, const std::string& chosen_path);
+    // Call once.
+    Result<Done, std::vector<FileFailure>> finish();
+
+private:
+    std::string files_base_;
+    std::vector<std::unique_ptr<PendingPngFile>> files_;
+};
+
+// The five outputs written at once: PendingOutputFiles, finished.
 Result<Done, std::vector<FileFailure>> save_outputs(const Pixelation& pixelation, const std::string& chosen_path);
 
 }  // namespace core
