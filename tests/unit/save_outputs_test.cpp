@@ -132,6 +132,31 @@ TEST_F(SaveOutputs, WritesTheFiveOutputsUnchanged) {
     EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
 }
 
+// An export lets go of the picture while its files wait for the disk: until
+// they are finished the old files stay as they were, and the picture is not
+// needed for the rest.
+TEST_F(SaveOutputs, PendingFilesReplaceNothingUntilFinishedAndNeedNoPicture) {
+    const auto names = five_names(folder.file("sprite"));
+    for (const std::string& name : names) std::ofstream(name, std::ios::binary) << "old " << name;
+    std::vector<core::FreeImageBitmap> expected;
+    for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
+        expected.emplace_back(FreeImage_Clone(document->pixelation().output(i)));
+    }
+
+    auto pending = std::make_unique<core::PendingOutputFiles>(document->pixelation(), folder.file("sprite.png"));
+    document.reset();
+    for (const std::string& name : names) EXPECT_EQ(contents_of(name), "old " + name) << "replaced before finish()";
+    EXPECT_EQ(files_in(folder.path()).size(), 10u) << "the five new files under temporary names";
+
+    ASSERT_TRUE(pending->finish());
+    for (int i = 0; i < editor::ImageDocument::output_count; ++i) {
+        core::FreeImageBitmap saved(FreeImage_Load(FIF_PNG, names[i].c_str(), 0));
+        ASSERT_TRUE(saved) << names[i];
+        EXPECT_EQ(pixel_difference(expected[i].get(), saved.get()), "") << names[i];
+    }
+    EXPECT_EQ(files_in(folder.path()).size(), 5u) << "no temporary file left behind";
+}
+
 TEST_F(SaveOutputs, CancelledDialogWritesNothing) {
     save_as("");
     EXPECT_EQ(dialog.log, std::vector<std::string>{"save_file"});
