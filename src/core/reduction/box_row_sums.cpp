@@ -248,8 +248,7 @@ __attribute__((target("avx2"), always_inline)) inline void add_triples(__m256i v
 }
 
 // `bytes` >= 32.
-__attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(const std::uint8_t* p, int bytes,
-                                                                            std::uint32_t* sums) {
+__attribute__((target("avx2"), always_inline)) inline TripleSums triple_sums_avx2(const std::uint8_t* p, int bytes) {
     const __m256i phase0 = load_avx2(blue_green_phases[0].bytes);
     const __m256i phase1 = load_avx2(blue_green_phases[1].bytes);
     const __m256i phase2 = load_avx2(blue_green_phases[2].bytes);
@@ -273,15 +272,27 @@ __attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(cons
         const int start = bytes - 32;
         add_triples(drop_first_bytes_avx2(load_avx2(p + start), offset - start), phase1, total);
     }
+    return total;
+}
+
+// The blue, green and red sums of `total` as three 32-bit lanes (and a
+// fourth of no meaning): blue and green are two lanes each of their sums,
+// red what all the bytes have beyond them.
+__attribute__((target("avx2"), always_inline)) inline __m128i triple_lanes(const TripleSums& total) {
     const __m128i blue_green =
         _mm_add_epi64(_mm256_castsi256_si128(total.blue_green), _mm256_extracti128_si256(total.blue_green, 1));
     const __m128i all = _mm_add_epi64(_mm256_castsi256_si128(total.bytes), _mm256_extracti128_si256(total.bytes, 1));
-    const std::uint32_t blue = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blue_green));
-    const std::uint32_t green = static_cast<std::uint32_t>(_mm_extract_epi32(blue_green, 2));
-    const std::uint32_t every = static_cast<std::uint32_t>(_mm_cvtsi128_si32(all) + _mm_extract_epi32(all, 2));
-    sums[0] = blue;
-    sums[1] = green;
-    sums[2] = every - blue - green;
+    const __m128i every = _mm_add_epi64(all, _mm_unpackhi_epi64(all, all));
+    const __m128i red = _mm_sub_epi64(_mm_sub_epi64(every, blue_green), _mm_unpackhi_epi64(blue_green, blue_green));
+    // [blue, green, red, red] from the low halves of the 64-bit sums.
+    return _mm_unpacklo_epi64(_mm_shuffle_epi32(blue_green, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_epi32(red, 0));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void sum_triples_avx2(const std::uint8_t* p, int bytes,
+                                                                            std::uint32_t* sums) {
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), triple_lanes(triple_sums_avx2(p, bytes)));
+    for (int c = 0; c < 3; ++c) sums[c] = lanes[c];
 }
 
 // Grey: the byte sums of vpsadbw. `bytes` >= 32.
@@ -326,8 +337,44 @@ __attribute__((target("avx2"), always_inline)) inline void sum_quads_avx2(const 
     for (int c = 0; c < 4; ++c) sums[c] = lanes[c];
 }
 
+// The runs of a row of 3-byte pixels, where most of the time goes to
+// starting and ending each run when they are short: the next row's bytes
+// are asked for with three prefetches for a run of up to three lines, and
+// each run's sums are stored as one vector, the fourth lane of which the
+// next run's sums overwrite.
+__attribute__((target("avx2"))) void sum_triple_runs_avx2(const std::uint8_t* row, const BoxRun* runs, int run_count,
+                                                          std::uint32_t* sums, const std::uint8_t* next_row) {
+    constexpr int prefetched_bytes = 3 * cache_line_bytes;
+    for (int u = 0; u < run_count; ++u, sums += 3) {
+        const int offset = runs[u].first * 3;
+        const int bytes = runs[u].count * 3;
+        if (next_row != nullptr) {
+            const std::uint8_t* next = next_row + offset;
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + cache_line_bytes);
+            __builtin_prefetch(next + 2 * cache_line_bytes);
+            for (int i = prefetched_bytes; i < bytes; i += cache_line_bytes) __builtin_prefetch(next + i);
+        }
+        if (bytes < 32) {
+            if (bytes < 16) {
+                sum_run_portable(row + offset, runs[u].count, 3, sums);
+            } else {
+                sum_triples_sse2(row + offset, bytes, sums);
+            }
+        } else if (u + 1 < run_count) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), triple_lanes(triple_sums_avx2(row + offset, bytes)));
+        } else {
+            sum_triples_avx2(row + offset, bytes, sums);
+        }
+    }
+}
+
 __attribute__((target("avx2"))) void sum_runs_avx2(const std::uint8_t* row, const BoxRun* runs, int run_count,
                                                    int channels, std::uint32_t* sums, const std::uint8_t* next_row) {
+    if (channels == 3) {
+        sum_triple_runs_avx2(row, runs, run_count, sums, next_row);
+        return;
+    }
     for (int u = 0; u < run_count; ++u, sums += channels) {
         const std::uint8_t* pixels = row + runs[u].first * channels;
         const int bytes = runs[u].count * channels;
