@@ -35,7 +35,10 @@ CellSums cell_sums(const SelectionPixels& pixels, const CellGrid& grid, bool wit
         std::uint64_t* sums = cells.sums.data() + cells.at(0, v, 0);
         for (int y = rows.first; y < rows.first + rows.count; ++y) {
             const std::uint8_t* row = pixels.row(y);
-            sum_box_runs(row, runs.data(), cells.columns, channels, row_sums.data(), BoxKernel::fastest);
+            // Asking for the next row's bytes meanwhile: without it the sums
+            // wait on the memory (three times as long on a whole picture).
+            const std::uint8_t* next = y + 1 < pixels.height() ? pixels.row(y + 1) : nullptr;
+            sum_box_runs(row, runs.data(), cells.columns, channels, row_sums.data(), BoxKernel::fastest, next);
             for (std::size_t i = 0; i < row_sums.size(); ++i) sums[i] += row_sums[i];
             if (!with_squares) continue;
             std::uint64_t* squares = cells.squares.data() + cells.at(0, v, 0);
