@@ -403,6 +403,43 @@ TEST(ReductionMethods, SquareSumsMatchAPlainLoop) {
 
 namespace {
 
+// The same sums kept in the lanes over many rows of a cell, as the perceptual
+// method adds them: runs of every length, and white rows long enough that the
+// lanes must be emptied on the way or they would overflow.
+TEST(ReductionMethods, SquareSumsKeptOverManyRowsMatchAPlainLoop) {
+    Numbers numbers(7);
+    for (const int channels : {1, 3, 4}) {
+        for (const bool white : {false, true}) {
+            // 70,000 blocks of 48 bytes in the white case, past the 65,536 a
+            // 32-bit lane holds.
+            const int count = white ? 2000 : 1 + numbers.below(300);
+            const int rows = white ? 70000 * 48 / (2000 * channels) + 1 : 40;
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * channels * 8);
+            for (std::uint8_t& byte : bytes) byte = white ? 255 : static_cast<std::uint8_t>(numbers.below(256));
+            std::uint64_t expected[4] = {};
+            core::SquareSumLanes lanes(channels);
+            for (int y = 0; y < rows; ++y) {
+                const std::uint8_t* row = bytes.data() + static_cast<std::size_t>(y % 8) * count * channels;
+                for (int i = 0; i < count * channels; ++i) expected[i % channels] += std::uint64_t{row[i]} * row[i];
+                lanes.add(row, count);
+            }
+            std::uint64_t squares[4] = {5, 5, 5, 5};  // added to, not replaced
+            lanes.add_to(squares);
+            for (int c = 0; c < channels; ++c) {
+                EXPECT_EQ(squares[c], expected[c] + 5) << channels << " channels, " << count << " pixels, " << rows
+                                                       << " rows, channel " << c;
+            }
+            std::uint64_t again[4] = {};
+            lanes.add_to(again);
+            EXPECT_EQ(again[0], 0u) << "add_to starts again from nothing";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The detail method's vector loop gives the plain loop's bytes, for cells
 // of every width around its eight-pixel steps.
 TEST(ReductionMethods, DetailKernelsAgree) {

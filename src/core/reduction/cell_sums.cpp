@@ -30,6 +30,9 @@ CellSums cell_sums(const SelectionPixels& pixels, const CellGrid& grid, bool wit
     }
     const int channels = cells.channels;
     std::vector<std::uint32_t> row_sums(runs.size() * static_cast<std::size_t>(channels));
+    // Each column's squares over the rows of a cell, sorted into channels
+    // once per cell.
+    std::vector<SquareSumLanes> square_lanes(with_squares ? runs.size() : 0, SquareSumLanes(channels));
     for (int v = 0; v < cells.rows; ++v) {
         const Span& rows = grid.rows[static_cast<std::size_t>(v)];
         std::uint64_t* sums = cells.sums.data() + cells.at(0, v, 0);
@@ -41,12 +44,16 @@ CellSums cell_sums(const SelectionPixels& pixels, const CellGrid& grid, bool wit
             sum_box_runs(row, runs.data(), cells.columns, channels, row_sums.data(), BoxKernel::fastest, next);
             for (std::size_t i = 0; i < row_sums.size(); ++i) sums[i] += row_sums[i];
             if (!with_squares) continue;
-            std::uint64_t* squares = cells.squares.data() + cells.at(0, v, 0);
             for (int u = 0; u < cells.columns; ++u) {
                 const Span& columns = grid.columns[static_cast<std::size_t>(u)];
-                add_square_sums(row + static_cast<std::ptrdiff_t>(columns.first) * channels, columns.count, channels,
-                                squares + static_cast<std::ptrdiff_t>(u) * channels);
+                square_lanes[static_cast<std::size_t>(u)].add(
+                    row + static_cast<std::ptrdiff_t>(columns.first) * channels, columns.count);
             }
+        }
+        if (!with_squares) continue;
+        std::uint64_t* squares = cells.squares.data() + cells.at(0, v, 0);
+        for (int u = 0; u < cells.columns; ++u) {
+            square_lanes[static_cast<std::size_t>(u)].add_to(squares + static_cast<std::ptrdiff_t>(u) * channels);
         }
     }
     return cells;

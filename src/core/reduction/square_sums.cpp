@@ -118,80 +118,117 @@ __attribute__((target("avx2"))) inline void add_squares_avx2(__m128i v, __m256i*
     lanes[1] = _mm256_add_epi32(lanes[1], _mm256_unpackhi_epi16(squared, zero));
 }
 
-// Lanes of equal pattern added first, as for SSE2: byte 16 v + 4 half + i
-// (+ 4 from i = 4) is of channel (v + half + i + (i >= 4)) % 3 for 3
-// channels and i % channels for 1 and 4.
-__attribute__((target("avx2"))) void empty_lanes_avx2(__m256i (&lanes)[vectors_per_block][2], int channels,
-                                                      std::uint64_t* squares) {
-    __m256i patterns[3] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-    for (int v = 0; v < vectors_per_block; ++v) {
-        for (int half = 0; half < 2; ++half) {
-            const int pattern = channels == 3 ? (v + half) % 3 : 0;
-            patterns[pattern] = _mm256_add_epi32(patterns[pattern], lanes[v][half]);
-            lanes[v][half] = _mm256_setzero_si256();
-        }
-    }
-    alignas(32) std::uint32_t values[8];
-    if (channels != 3) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(values), patterns[0]);
-        for (int i = 0; i < 8; ++i) squares[channels == 4 ? i % 4 : 0] += values[i];
-        return;
-    }
-    for (int pattern = 0; pattern < 3; ++pattern) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(values), patterns[pattern]);
-        for (int i = 0; i < 8; ++i) squares[(pattern + i + (i >= 4 ? 1 : 0)) % 3] += values[i];
-    }
-}
-
-__attribute__((target("avx2"))) int add_square_sums_avx2(const std::uint8_t* pixels, int bytes, int channels,
-                                                         std::uint64_t* squares) {
-    int done = 0;
+// Adds the squares of whole blocks and of the masked last one into `stored`
+// (the lanes between calls) and returns the blocks added; 0 for a run under
+// one block, which is left to the plain loop.
+__attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* pixels, int bytes, std::uint32_t* stored) {
     const int blocks = bytes / block_bytes;
     if (blocks == 0) return 0;
+    auto* memory = reinterpret_cast<__m256i*>(stored);
     __m256i lanes[vectors_per_block][2];
-    for (auto& vector_lanes : lanes) vector_lanes[0] = vector_lanes[1] = _mm256_setzero_si256();
-    int since_flush = 0;
+    for (int v = 0; v < vectors_per_block; ++v) {
+        lanes[v][0] = _mm256_load_si256(memory + 2 * v);
+        lanes[v][1] = _mm256_load_si256(memory + 2 * v + 1);
+    }
+    int done = 0;
     for (int b = 0; b < blocks; ++b, done += block_bytes) {
         for (int v = 0; v < vectors_per_block; ++v) {
             add_squares_avx2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + done + v * 16)), lanes[v]);
         }
-        if (++since_flush == blocks_per_flush) {
-            empty_lanes_avx2(lanes, channels, squares);
-            since_flush = 0;
-        }
     }
+    int added = blocks;
     if (done < bytes) {
         const int start = bytes - block_bytes;
         for (int v = 0; v < vectors_per_block; ++v) {
             const int offset = start + v * 16;
-            const int added = done - offset;
+            const int before = done - offset;
             const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + offset));
-            add_squares_avx2(added >= 16 ? _mm_setzero_si128()
-                             : added > 0 ? drop_first_bytes(vector, added)
-                                         : vector,
+            add_squares_avx2(before >= 16 ? _mm_setzero_si128()
+                             : before > 0 ? drop_first_bytes(vector, before)
+                                          : vector,
                              lanes[v]);
         }
-        done = bytes;
+        ++added;
     }
-    empty_lanes_avx2(lanes, channels, squares);
-    return done;
+    for (int v = 0; v < vectors_per_block; ++v) {
+        _mm256_store_si256(memory + 2 * v, lanes[v][0]);
+        _mm256_store_si256(memory + 2 * v + 1, lanes[v][1]);
+    }
+    return added;
+}
+
+// The stored lanes added into `squares` by channel, in 64 bits (after many
+// runs a lane may hold nearly 2^32, so lanes are not added to each other
+// first, as empty_lanes does after one run); then the lanes start again from
+// zero. Byte 16 v + 4 half + i (+ 4 from i = 4) of a block went to lane i of
+// half `half` of vector v: channel (v + half + i + (i >= 4)) % 3 for 3
+// channels, i % channels for 1 and 4.
+void empty_stored_lanes(std::uint32_t* stored, int channels, std::uint64_t* squares) {
+    for (int v = 0; v < vectors_per_block; ++v) {
+        for (int half = 0; half < 2; ++half) {
+            std::uint32_t* lane = stored + 8 * (2 * v + half);
+            for (int i = 0; i < 8; ++i) {
+                const int channel = channels == 3 ? (v + half + i + (i >= 4 ? 1 : 0)) % 3 : i % channels;
+                squares[channel] += lane[i];
+                lane[i] = 0;
+            }
+        }
+    }
 }
 
 #endif
 
 }  // namespace
 
-void add_square_sums(const std::uint8_t* pixels, int count, int channels, std::uint64_t* squares, BoxKernel kernel) {
-    const int bytes = count * channels;
-    int done = 0;
+SquareSumLanes::SquareSumLanes(int channels, BoxKernel kernel) : channels_(channels) {
 #if defined(__SSE2__)
     if (kernel == BoxKernel::fastest) kernel = processor_has_avx2() ? BoxKernel::avx2 : BoxKernel::sse2;
-    if (kernel == BoxKernel::avx2) done = add_square_sums_avx2(pixels, bytes, channels, squares);
-    if (kernel == BoxKernel::sse2) done = add_square_sums_sse2(pixels, bytes, channels, squares);
+    vector_ = kernel == BoxKernel::avx2;
+    sse2_ = kernel == BoxKernel::sse2;
 #else
     (void)kernel;
 #endif
-    add_square_sums_portable(pixels + done, bytes - done, channels, squares);
+}
+
+void SquareSumLanes::add(const std::uint8_t* pixels, int count) {
+    const int bytes = count * channels_;
+    int blocks = 0;
+#if defined(__SSE2__)
+    if (vector_) {
+        if (blocks_since_empty_ + bytes / block_bytes + 1 > blocks_per_flush) empty_lanes_into(totals_);
+        blocks = add_square_blocks_avx2(pixels, bytes, lanes_);
+        blocks_since_empty_ += blocks;
+    }
+#endif
+    if (blocks > 0) return;
+    // Runs under one block, and every run without AVX2 (SSE2 empties its
+    // lanes after each run).
+    int done = 0;
+#if defined(__SSE2__)
+    if (sse2_) done = add_square_sums_sse2(pixels, bytes, channels_, totals_);
+#endif
+    add_square_sums_portable(pixels + done, bytes - done, channels_, totals_);
+}
+
+void SquareSumLanes::empty_lanes_into(std::uint64_t* squares) {
+#if defined(__SSE2__)
+    if (vector_ && blocks_since_empty_ > 0) empty_stored_lanes(lanes_, channels_, squares);
+#endif
+    blocks_since_empty_ = 0;
+}
+
+void SquareSumLanes::add_to(std::uint64_t* squares) {
+    empty_lanes_into(totals_);
+    for (int c = 0; c < channels_; ++c) {
+        squares[c] += totals_[c];
+        totals_[c] = 0;
+    }
+}
+
+void add_square_sums(const std::uint8_t* pixels, int count, int channels, std::uint64_t* squares, BoxKernel kernel) {
+    SquareSumLanes lanes(channels, kernel);
+    lanes.add(pixels, count);
+    lanes.add_to(squares);
 }
 
 }  // namespace core
