@@ -426,8 +426,8 @@ TEST(ReductionMethods, SquareSumsKeptOverManyRowsMatchAPlainLoop) {
             std::uint64_t squares[4] = {5, 5, 5, 5};  // added to, not replaced
             lanes.add_to(squares);
             for (int c = 0; c < channels; ++c) {
-                EXPECT_EQ(squares[c], expected[c] + 5) << channels << " channels, " << count << " pixels, " << rows
-                                                       << " rows, channel " << c;
+                EXPECT_EQ(squares[c], expected[c] + 5)
+                    << channels << " channels, " << count << " pixels, " << rows << " rows, channel " << c;
             }
             std::uint64_t again[4] = {};
             lanes.add_to(again);

@@ -121,7 +121,8 @@ __attribute__((target("avx2"))) inline void add_squares_avx2(__m128i v, __m256i*
 // Adds the squares of whole blocks and of the masked last one into `stored`
 // (the lanes between calls) and returns the blocks added; 0 for a run under
 // one block, which is left to the plain loop.
-__attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* pixels, int bytes, std::uint32_t* stored) {
+__attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* pixels, int bytes,
+                                                           std::uint32_t* stored) {
     const int blocks = bytes / block_bytes;
     if (blocks == 0) return 0;
     auto* memory = reinterpret_cast<__m256i*>(stored);
