@@ -442,6 +442,22 @@ namespace {
 
 // The detail method's vector loop gives the plain loop's bytes, for cells
 // of every width around its eight-pixel steps.
+// Pixels far from their guide get large weights: black and white stripes
+// in a cell this big fill the vector loop's 32-bit totals, which must be
+// emptied on the way.
+TEST(ReductionMethods, DetailKernelsAgreeOnBigCellsOfLargeWeights) {
+    const auto picture = make_bitmap(600, 120, 24, [](int x, int) {
+        const std::uint8_t level = x % 2 == 0 ? 255 : (x % 6 == 1 ? 30 : 0);
+        return Bgra{level, level, level, 255};
+    });
+    const base::Rect selection{0, 0, 600, 120};
+    const auto plain = core::detail_reduce(picture.get(), selection, 1, 1, core::BoxKernel::portable);
+    const auto fastest = core::detail_reduce(picture.get(), selection, 1, 1, core::BoxKernel::fastest);
+    EXPECT_TRUE(same(pixel_at(plain.get(), 0, 0), pixel_at(fastest.get(), 0, 0)))
+        << test_support::describe(pixel_at(plain.get(), 0, 0)) << " against "
+        << test_support::describe(pixel_at(fastest.get(), 0, 0));
+}
+
 TEST(ReductionMethods, DetailKernelsAgree) {
     Numbers numbers(5);
     const auto picture = make_bitmap(203, 61, 24, [&](int, int) {

@@ -18,6 +18,8 @@ namespace core {
 
 namespace {
 
+constexpr int cache_line_bytes = 64;
+
 constexpr int max_channels = 4;
 
 // The guide of every cell: the cells' means smoothed with the 1-2-1 kernel
@@ -127,16 +129,35 @@ constexpr int avx2_pixels = 8;
 // 32640 * 255 to a lane.
 constexpr int avx2_steps_per_flush = 256;
 
-__attribute__((target("avx2"))) std::uint64_t lane_total(__m256i v) {
-    alignas(32) std::uint32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
-    std::uint64_t total = 0;
-    for (const std::uint32_t lane : lanes) total += lane;
-    return total;
+// One cell's four 32-bit totals between runs (the weight, then each
+// channel's), so that they are added up into 64 bits once every
+// avx2_steps_per_flush steps instead of after each run of each row.
+struct WeightedLanes {
+    alignas(32) std::uint32_t lanes[4][8] = {};
+    int steps = 0;
+};
+
+__attribute__((target("avx2"))) void empty_weighted_lanes(WeightedLanes& kept, std::uint64_t* sums) {
+    for (int t = 0; t < 4; ++t) {
+        for (std::uint32_t& lane : kept.lanes[t]) {
+            sums[t] += lane;
+            lane = 0;
+        }
+    }
+    kept.steps = 0;
+}
+
+__attribute__((target("avx2"))) inline void store_weighted_lanes(WeightedLanes& kept, __m256i weight, __m256i total0,
+                                                                 __m256i total1, __m256i total2) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kept.lanes[0]), weight);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kept.lanes[1]), total0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kept.lanes[2]), total1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kept.lanes[3]), total2);
 }
 
 __attribute__((target("avx2"))) void add_weighted_run_avx2(const std::uint8_t* p, int count, const int* guide,
-                                                           const std::uint16_t* weights, std::uint64_t* sums) {
+                                                           const std::uint16_t* weights, std::uint64_t* sums,
+                                                           WeightedLanes& kept) {
     constexpr char z = static_cast<char>(0x80);  // pshufb: a zero byte
     // Words: channel 0 of the four pixels, then channel 1; channel 2, then zeros.
     const __m256i first_two = _mm256_setr_epi8(0, z, 3, z, 6, z, 9, z, 1, z, 4, z, 7, z, 10, z,  //
@@ -155,8 +176,11 @@ __attribute__((target("avx2"))) void add_weighted_run_avx2(const std::uint8_t* p
     // Each step reads 28 bytes from its first pixel: only while they lie
     // inside the run.
     const int vector_pixels = count * 3 >= 28 ? ((count * 3 - 28) / 3 / avx2_pixels + 1) * avx2_pixels : 0;
-    __m256i total_weight = zero, total0 = zero, total1 = zero, total2 = zero;
-    int steps = 0;
+    __m256i total_weight = _mm256_load_si256(reinterpret_cast<const __m256i*>(kept.lanes[0]));
+    __m256i total0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kept.lanes[1]));
+    __m256i total1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kept.lanes[2]));
+    __m256i total2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kept.lanes[3]));
+    int steps = kept.steps;
     for (int i = 0; i < vector_pixels; i += avx2_pixels, p += 3 * avx2_pixels) {
         const __m256i bytes =
             _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
@@ -177,18 +201,14 @@ __attribute__((target("avx2"))) void add_weighted_run_avx2(const std::uint8_t* p
         total1 = _mm256_add_epi32(total1, _mm256_madd_epi16(weight, _mm256_unpackhi_epi16(levels01, zero)));
         total2 = _mm256_add_epi32(total2, _mm256_madd_epi16(weight, _mm256_unpacklo_epi16(levels2, zero)));
         if (++steps == avx2_steps_per_flush) {
-            sums[0] += lane_total(total_weight);
-            sums[1] += lane_total(total0);
-            sums[2] += lane_total(total1);
-            sums[3] += lane_total(total2);
+            store_weighted_lanes(kept, total_weight, total0, total1, total2);
+            empty_weighted_lanes(kept, sums);
             total_weight = total0 = total1 = total2 = zero;
             steps = 0;
         }
     }
-    sums[0] += lane_total(total_weight);
-    sums[1] += lane_total(total0);
-    sums[2] += lane_total(total1);
-    sums[3] += lane_total(total2);
+    store_weighted_lanes(kept, total_weight, total0, total1, total2);
+    kept.steps = steps;
     add_weighted_run<3>(p, count - vector_pixels, guide, weights, sums);
 }
 
@@ -221,19 +241,31 @@ FreeImageBitmap detail_reduce(FIBITMAP* source, const base::Rect& selection, int
     // Per cell of one result row: the weight total, then each channel's.
     const std::size_t stride = 1 + max_channels;
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * stride);
+#if defined(__SSE2__)
+    std::vector<WeightedLanes> kept(use_avx2 ? static_cast<std::size_t>(width) : 0);
+#endif
     for (int v = 0; v < height; ++v) {
         const Span& rows = grid.rows[static_cast<std::size_t>(v)];
         std::fill(sums.begin(), sums.end(), 0);
         for (int y = rows.first; y < rows.first + rows.count; ++y) {
             const std::uint8_t* row = pixels.row(y);
+            // The next row's bytes are asked for cell by cell meanwhile, as
+            // the box filter's sums do.
+            const std::uint8_t* next = y + 1 < pixels.height() ? pixels.row(y + 1) : nullptr;
             for (int u = 0; u < width; ++u) {
                 const Span& columns = grid.columns[static_cast<std::size_t>(u)];
-                const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(columns.first) * channels;
+                const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(columns.first) * channels;
+                const std::uint8_t* p = row + offset;
+                if (next != nullptr) {
+                    for (int i = 0; i < columns.count * channels; i += cache_line_bytes) {
+                        __builtin_prefetch(next + offset + i);
+                    }
+                }
                 const int* g = whole_guide.data() + cells.at(u, v, 0);
                 std::uint64_t* cell = sums.data() + static_cast<std::size_t>(u) * stride;
                 if (channels == 3 && use_avx2) {
 #if defined(__SSE2__)
-                    add_weighted_run_avx2(p, columns.count, g, weights, cell);
+                    add_weighted_run_avx2(p, columns.count, g, weights, cell, kept[static_cast<std::size_t>(u)]);
 #endif
                 } else if (channels == 3) {
                     add_weighted_run<3>(p, columns.count, g, weights, cell);
@@ -242,6 +274,11 @@ FreeImageBitmap detail_reduce(FIBITMAP* source, const base::Rect& selection, int
                 }
             }
         }
+#if defined(__SSE2__)
+        for (int u = 0; use_avx2 && u < width; ++u) {
+            empty_weighted_lanes(kept[static_cast<std::size_t>(u)], sums.data() + static_cast<std::size_t>(u) * stride);
+        }
+#endif
         std::uint8_t* target = result_row(result.get(), v);
         for (int u = 0; u < width; ++u, target += channels) {
             const std::uint64_t* cell = sums.data() + static_cast<std::size_t>(u) * stride;
