@@ -19,13 +19,33 @@ void add_square_sums_portable(const std::uint8_t* pixels, int bytes, int channel
     }
 }
 
-#if defined(__SSE2__)
-
 // 48 bytes (16 pixels of 3 bytes, 12 of 4, 48 grey) at a time: each byte is
 // squared in a 16-bit lane and added into a 32-bit lane that always holds
 // the same channel, as 48 is a multiple of every pixel size.
 constexpr int block_bytes = 48;
 constexpr int vectors_per_block = block_bytes / 16;
+
+// The stored lanes added into `squares` by channel, in 64 bits (after many
+// runs a lane may hold nearly 2^32, so lanes are not added to each other
+// first, as empty_lanes does after one run); then the lanes start again from
+// zero. Byte 16 v + 4 half + i (+ 4 from i = 4) of a block went to lane i of
+// half `half` of vector v: channel (v + half + i + (i >= 4)) % 3 for 3
+// channels, i % channels for 1 and 4.
+void empty_stored_lanes(std::uint32_t* stored, int channels, std::uint64_t* squares) {
+    for (int v = 0; v < vectors_per_block; ++v) {
+        for (int half = 0; half < 2; ++half) {
+            std::uint32_t* lane = stored + 8 * (2 * v + half);
+            for (int i = 0; i < 8; ++i) {
+                const int channel = channels == 3 ? (v + half + i + (i >= 4 ? 1 : 0)) % 3 : i % channels;
+                squares[channel] += lane[i];
+                lane[i] = 0;
+            }
+        }
+    }
+}
+
+#if defined(__SSE2__)
+
 // Blocks added before the 32-bit lanes are emptied: each adds at most
 // 255^2 to a lane.
 constexpr int blocks_per_flush = 65536;
@@ -158,25 +178,6 @@ __attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* p
     return added;
 }
 
-// The stored lanes added into `squares` by channel, in 64 bits (after many
-// runs a lane may hold nearly 2^32, so lanes are not added to each other
-// first, as empty_lanes does after one run); then the lanes start again from
-// zero. Byte 16 v + 4 half + i (+ 4 from i = 4) of a block went to lane i of
-// half `half` of vector v: channel (v + half + i + (i >= 4)) % 3 for 3
-// channels, i % channels for 1 and 4.
-void empty_stored_lanes(std::uint32_t* stored, int channels, std::uint64_t* squares) {
-    for (int v = 0; v < vectors_per_block; ++v) {
-        for (int half = 0; half < 2; ++half) {
-            std::uint32_t* lane = stored + 8 * (2 * v + half);
-            for (int i = 0; i < 8; ++i) {
-                const int channel = channels == 3 ? (v + half + i + (i >= 4 ? 1 : 0)) % 3 : i % channels;
-                squares[channel] += lane[i];
-                lane[i] = 0;
-            }
-        }
-    }
-}
-
 #endif
 
 }  // namespace
@@ -205,16 +206,16 @@ void SquareSumLanes::add(const std::uint8_t* pixels, int count) {
     // Runs under one block, and every run without AVX2 (SSE2 empties its
     // lanes after each run).
     int done = 0;
+    if (sse2_) {
 #if defined(__SSE2__)
-    if (sse2_) done = add_square_sums_sse2(pixels, bytes, channels_, totals_);
+        done = add_square_sums_sse2(pixels, bytes, channels_, totals_);
 #endif
+    }
     add_square_sums_portable(pixels + done, bytes - done, channels_, totals_);
 }
 
 void SquareSumLanes::empty_lanes_into(std::uint64_t* squares) {
-#if defined(__SSE2__)
     if (vector_ && blocks_since_empty_ > 0) empty_stored_lanes(lanes_, channels_, squares);
-#endif
     blocks_since_empty_ = 0;
 }
 
