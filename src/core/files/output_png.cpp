@@ -60,6 +60,7 @@ bool encode_with_free_image(FIBITMAP* bitmap, int factor, bool indexed, std::vec
 
 bool encode_output_png(FIBITMAP* bitmap, int factor, int palette_entries, std::vector<std::uint8_t>& png) {
     png.clear();
+    if (bitmap == nullptr || factor < 1) return false;
     const bool indexed =
         palette_entries > 0 && FreeImage_GetImageType(bitmap) == FIT_BITMAP && FreeImage_GetBPP(bitmap) == 8;
     const bool encoded = can_encode_direct_png(bitmap, indexed) ? encode_direct_png(bitmap, factor, indexed, png)
