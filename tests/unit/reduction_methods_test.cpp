@@ -418,10 +418,22 @@ TEST(ReductionMethods, SquareSumsKeptOverManyRowsMatchAPlainLoop) {
             for (std::uint8_t& byte : bytes) byte = white ? 255 : static_cast<std::uint8_t>(numbers.below(256));
             std::uint64_t expected[4] = {};
             core::SquareSumLanes lanes(channels);
-            for (int y = 0; y < rows; ++y) {
-                const std::uint8_t* row = bytes.data() + static_cast<std::size_t>(y % 8) * count * channels;
-                for (int i = 0; i < count * channels; ++i) expected[i % channels] += std::uint64_t{row[i]} * row[i];
-                lanes.add(row, count);
+            const auto row_at = [&](int y) {
+                return bytes.data() + static_cast<std::size_t>(y % 8) * count * channels;
+            };
+            // Rows one at a time and two at a time, as a cell's rows come.
+            for (int y = 0; y < rows;) {
+                const int taken = y % 3 == 0 || y + 1 == rows ? 1 : 2;
+                for (int r = y; r < y + taken; ++r) {
+                    const std::uint8_t* row = row_at(r);
+                    for (int i = 0; i < count * channels; ++i) expected[i % channels] += std::uint64_t{row[i]} * row[i];
+                }
+                if (taken == 1) {
+                    lanes.add(row_at(y), count);
+                } else {
+                    lanes.add_two_rows(row_at(y), row_at(y + 1), count);
+                }
+                y += taken;
             }
             std::uint64_t squares[4] = {5, 5, 5, 5};  // added to, not replaced
             lanes.add_to(squares);

@@ -43,11 +43,20 @@ CellSums cell_sums(const SelectionPixels& pixels, const CellGrid& grid, bool wit
             const std::uint8_t* next = y + 1 < pixels.height() ? pixels.row(y + 1) : nullptr;
             sum_box_runs(row, runs.data(), cells.columns, channels, row_sums.data(), BoxKernel::fastest, next);
             for (std::size_t i = 0; i < row_sums.size(); ++i) sums[i] += row_sums[i];
-            if (!with_squares) continue;
+            // The squares of a cell's rows two at a time: the row before
+            // this one waits for it.
+            if (!with_squares || ((y - rows.first) % 2 == 0 && y + 1 < rows.first + rows.count)) continue;
+            const bool pair = (y - rows.first) % 2 == 1;
+            const std::uint8_t* previous = pair ? pixels.row(y - 1) : nullptr;
             for (int u = 0; u < cells.columns; ++u) {
                 const Span& columns = grid.columns[static_cast<std::size_t>(u)];
-                square_lanes[static_cast<std::size_t>(u)].add(
-                    row + static_cast<std::ptrdiff_t>(columns.first) * channels, columns.count);
+                const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(columns.first) * channels;
+                SquareSumLanes& lanes = square_lanes[static_cast<std::size_t>(u)];
+                if (pair) {
+                    lanes.add_two_rows(previous + offset, row + offset, columns.count);
+                } else {
+                    lanes.add(row + offset, columns.count);
+                }
             }
         }
         if (!with_squares) continue;

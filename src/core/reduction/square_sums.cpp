@@ -141,7 +141,32 @@ __attribute__((target("avx2"))) inline void add_squares_avx2(__m128i v, __m256i*
 // Adds the squares of whole blocks and of the masked last one into `stored`
 // (the lanes between calls) and returns the blocks added; 0 for a run under
 // one block, which is left to the plain loop.
-__attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* pixels, int bytes,
+// The same for the bytes at the same place of two rows (the same channel in
+// each): their words interleaved, pmaddwd squares and adds each pair into
+// the lane a single row's squares go to, one instruction for two squares.
+__attribute__((target("avx2"))) inline void add_square_pairs_avx2(__m128i first, __m128i second, __m256i* lanes) {
+    const __m256i a = _mm256_cvtepu8_epi16(first);
+    const __m256i b = _mm256_cvtepu8_epi16(second);
+    const __m256i low = _mm256_unpacklo_epi16(a, b);
+    const __m256i high = _mm256_unpackhi_epi16(a, b);
+    lanes[0] = _mm256_add_epi32(lanes[0], _mm256_madd_epi16(low, low));
+    lanes[1] = _mm256_add_epi32(lanes[1], _mm256_madd_epi16(high, high));
+}
+
+// The 16 bytes at `offset` of a run of `bytes`, those before `done` masked
+// away (the last block of a run ends on its end).
+inline __m128i block_vector(const std::uint8_t* pixels, int offset, int done) {
+    const int before = done - offset;
+    const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + offset));
+    return before >= 16 ? _mm_setzero_si128() : before > 0 ? drop_first_bytes(vector, before) : vector;
+}
+
+// Adds the squares of whole blocks and of the masked last one of `rows`
+// rows (1 or 2) into `stored` (the lanes between calls) and returns the
+// blocks added, counted once a row; 0 for a run under one block, which is
+// left to the plain loop.
+template <int rows>
+__attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* const (&pixels)[rows], int bytes,
                                                            std::uint32_t* stored) {
     const int blocks = bytes / block_bytes;
     if (blocks == 0) return 0;
@@ -151,23 +176,30 @@ __attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* p
         lanes[v][0] = _mm256_load_si256(memory + 2 * v);
         lanes[v][1] = _mm256_load_si256(memory + 2 * v + 1);
     }
+    const auto add = [&](const __m128i(&vectors)[rows], int v) {
+        if constexpr (rows == 2) {
+            add_square_pairs_avx2(vectors[0], vectors[1], lanes[v]);
+        } else {
+            add_squares_avx2(vectors[0], lanes[v]);
+        }
+    };
     int done = 0;
     for (int b = 0; b < blocks; ++b, done += block_bytes) {
         for (int v = 0; v < vectors_per_block; ++v) {
-            add_squares_avx2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + done + v * 16)), lanes[v]);
+            __m128i vectors[rows];
+            for (int r = 0; r < rows; ++r) {
+                vectors[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels[r] + done + v * 16));
+            }
+            add(vectors, v);
         }
     }
     int added = blocks;
     if (done < bytes) {
         const int start = bytes - block_bytes;
         for (int v = 0; v < vectors_per_block; ++v) {
-            const int offset = start + v * 16;
-            const int before = done - offset;
-            const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + offset));
-            add_squares_avx2(before >= 16 ? _mm_setzero_si128()
-                             : before > 0 ? drop_first_bytes(vector, before)
-                                          : vector,
-                             lanes[v]);
+            __m128i vectors[rows];
+            for (int r = 0; r < rows; ++r) vectors[r] = block_vector(pixels[r], start + v * 16, done);
+            add(vectors, v);
         }
         ++added;
     }
@@ -175,7 +207,7 @@ __attribute__((target("avx2"))) int add_square_blocks_avx2(const std::uint8_t* p
         _mm256_store_si256(memory + 2 * v, lanes[v][0]);
         _mm256_store_si256(memory + 2 * v + 1, lanes[v][1]);
     }
-    return added;
+    return added * rows;
 }
 
 #endif
@@ -198,7 +230,8 @@ void SquareSumLanes::add(const std::uint8_t* pixels, int count) {
 #if defined(__SSE2__)
     if (vector_) {
         if (blocks_since_empty_ + bytes / block_bytes + 1 > blocks_per_flush) empty_lanes_into(totals_);
-        blocks = add_square_blocks_avx2(pixels, bytes, lanes_);
+        const std::uint8_t* const rows[1] = {pixels};
+        blocks = add_square_blocks_avx2<1>(rows, bytes, lanes_);
         blocks_since_empty_ += blocks;
     }
 #endif
@@ -212,6 +245,20 @@ void SquareSumLanes::add(const std::uint8_t* pixels, int count) {
 #endif
     }
     add_square_sums_portable(pixels + done, bytes - done, channels_, totals_);
+}
+
+void SquareSumLanes::add_two_rows(const std::uint8_t* first, const std::uint8_t* second, int count) {
+#if defined(__SSE2__)
+    const int bytes = count * channels_;
+    if (vector_ && bytes >= block_bytes) {
+        if (blocks_since_empty_ + 2 * (bytes / block_bytes + 1) > blocks_per_flush) empty_lanes_into(totals_);
+        const std::uint8_t* const rows[2] = {first, second};
+        blocks_since_empty_ += add_square_blocks_avx2<2>(rows, bytes, lanes_);
+        return;
+    }
+#endif
+    add(first, count);
+    add(second, count);
 }
 
 void SquareSumLanes::empty_lanes_into(std::uint64_t* squares) {

@@ -25,6 +25,9 @@ public:
 
     // Adds the squares of `count` pixels from `pixels`.
     void add(const std::uint8_t* pixels, int count);
+    // The same for the same `count` pixels of two rows, in one pass (each
+    // vector step squares and adds a byte of both).
+    void add_two_rows(const std::uint8_t* first, const std::uint8_t* second, int count);
     // Adds what was added since the last call to squares[0 .. channels) and
     // starts again from nothing.
     void add_to(std::uint64_t* squares);
