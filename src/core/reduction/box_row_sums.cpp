@@ -375,6 +375,7 @@ __attribute__((target("avx2"))) void sum_runs_avx2(const std::uint8_t* row, cons
         sum_triple_runs_avx2(row, runs, run_count, sums, next_row);
         return;
     }
+    // Grey and 4-byte pixels.
     for (int u = 0; u < run_count; ++u, sums += channels) {
         const std::uint8_t* pixels = row + runs[u].first * channels;
         const int bytes = runs[u].count * channels;
@@ -384,12 +385,6 @@ __attribute__((target("avx2"))) void sum_runs_avx2(const std::uint8_t* row, cons
         }
         if (bytes < 16) {
             sum_run_portable(pixels, runs[u].count, channels, sums);
-        } else if (channels == 3) {
-            if (bytes >= 32) {
-                sum_triples_avx2(pixels, bytes, sums);
-            } else {
-                sum_triples_sse2(pixels, bytes, sums);
-            }
         } else if (channels == 4) {
             sum_quads_avx2(pixels, bytes, sums);
         } else if (channels == 1) {
