@@ -180,7 +180,7 @@ FIBITMAP* Pixelation::output(int index) const {
     if (index == 0 || !output0_) return output0_.get();
     FreeImageBitmap& enlargement = enlargements_[static_cast<std::size_t>(index)];
     if (!enlargement) {
-        enlargement = indexed_ ? enlarge_indexed(output0_.get(), 1 << index) : enlarge(output0_.get(), 1 << index);
+        enlargement = enlarge_output(output0_.get(), 1 << index, indexed_);
     }
     return enlargement.get();
 }

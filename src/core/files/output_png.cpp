@@ -48,7 +48,7 @@ long DLL_CALLCONV tell_sink(fi_handle handle) { return static_cast<long>(static_
 bool encode_with_free_image(FIBITMAP* bitmap, int factor, bool indexed, std::vector<std::uint8_t>& png) {
     FreeImageBitmap enlarged;
     if (factor > 1) {
-        enlarged = indexed ? enlarge_indexed(bitmap, factor) : enlarge(bitmap, factor);
+        enlarged = enlarge_output(bitmap, factor, indexed);
         if (!enlarged) return false;
     }
     Sink sink{&png, png.size()};

@@ -182,7 +182,6 @@ void sum_runs_sse2(const std::uint8_t* row, const BoxRun* runs, int run_count, i
 // memory busy (the processor's own prefetching falls behind, most where a
 // selection's rows are apart): 1.2 times faster on whole rows, 1.6 on a
 // quarter of the width.
-constexpr int cache_line_bytes = 64;
 
 __attribute__((target("avx2"))) inline __m256i widen(__m128i v) { return _mm256_cvtepu8_epi16(v); }
 
@@ -381,7 +380,7 @@ __attribute__((target("avx2"))) void sum_runs_avx2(const std::uint8_t* row, cons
         const int bytes = runs[u].count * channels;
         if (next_row != nullptr) {
             const std::uint8_t* next = next_row + runs[u].first * channels;
-            for (int i = 0; i < bytes; i += cache_line_bytes) __builtin_prefetch(next + i);
+            prefetch_bytes(next, bytes);
         }
         if (bytes < 16) {
             sum_run_portable(pixels, runs[u].count, channels, sums);

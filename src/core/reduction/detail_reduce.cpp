@@ -18,8 +18,6 @@ namespace core {
 
 namespace {
 
-constexpr int cache_line_bytes = 64;
-
 constexpr int max_channels = 4;
 
 // The guide of every cell: the cells' means smoothed with the 1-2-1 kernel
@@ -256,11 +254,7 @@ FreeImageBitmap detail_reduce(FIBITMAP* source, const base::Rect& selection, int
                 const Span& columns = grid.columns[static_cast<std::size_t>(u)];
                 const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(columns.first) * channels;
                 const std::uint8_t* p = row + offset;
-                if (next != nullptr) {
-                    for (int i = 0; i < columns.count * channels; i += cache_line_bytes) {
-                        __builtin_prefetch(next + offset + i);
-                    }
-                }
+                if (next != nullptr) prefetch_bytes(next + offset, columns.count * channels);
                 const int* g = whole_guide.data() + cells.at(u, v, 0);
                 std::uint64_t* cell = sums.data() + static_cast<std::size_t>(u) * stride;
                 if (channels == 3 && use_avx2) {

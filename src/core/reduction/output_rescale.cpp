@@ -153,4 +153,8 @@ FreeImageBitmap enlarge_indexed(FIBITMAP* bitmap, int factor) {
     return enlarged;
 }
 
+FreeImageBitmap enlarge_output(FIBITMAP* output0, int factor, bool indexed) {
+    return indexed ? enlarge_indexed(output0, factor) : enlarge(output0, factor);
+}
+
 }  // namespace core

@@ -33,6 +33,9 @@ FreeImageBitmap enlarge(FIBITMAP* bitmap, int factor);
 // when FreeImage cannot make the bitmap.
 FreeImageBitmap enlarge_indexed(FIBITMAP* bitmap, int factor);
 
+// Output 0 enlarged `factor` times as the outputs are: enlarge_indexed() for
+// the palette step's result (`indexed`), enlarge() otherwise.
+FreeImageBitmap enlarge_output(FIBITMAP* output0, int factor, bool indexed);
 // Whether FreeImage_RescaleRect may scale a part of this bitmap directly (it
 // mishandles packed 1- and 4-bit rows and the non-standard pixel types).
 bool can_scale_part_directly(FIBITMAP* bitmap);
